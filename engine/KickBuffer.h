@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <memory>
+
+class EventAggregator;
+
+// A pre-rendered kick: two channels of 88200 float samples, of which [0, validLength) hold the
+// kick as rendered at the sample rate in force when the rebuild started.
+struct KickBuffer
+{
+    static constexpr int defaultChannels = 2;
+    static constexpr int defaultCapacity = 88200;
+
+    KickBuffer (std::shared_ptr<EventAggregator> aggregatorToUse, int numChannels, int capacity)
+        : samples (numChannels, capacity), aggregator (std::move (aggregatorToUse))
+    {
+        clear();
+    }
+
+    void clear()
+    {
+        samples.clear();
+        validLength = 0;
+    }
+
+    int capacity() const noexcept { return samples.getNumSamples(); }
+
+    juce::AudioBuffer<float> samples;
+    std::atomic<int> validLength { 0 };
+    int writePosition = 0; // set by the maker voice's note start, used by the re-render copy
+    std::atomic<bool> stale { true }; // out of date or being rebuilt
+    std::shared_ptr<EventAggregator> aggregator;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/DorvoSynthesizer.h"
+#include "engine/KickBuffer.h"
+#include "events/EventAggregator.h"
+#include "processor/KickReverb.h"
+#include "processor/OutputLimiter.h"
+#include "processor/ParameterValues.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The object the host loads: it owns the parameters, the event hub and the whole engine, and per
+// block runs the synthesiser, the reverb and the output limiter.
+class OrviDorvoAudioProcessor : public juce::AudioProcessor,
+                                public EventListener
+{
+public:
+    OrviDorvoAudioProcessor();
+    ~OrviDorvoAudioProcessor() override;
+
+    //==============================================================================
+    // Host thread.
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+
+    // Audio thread.
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    //==============================================================================
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return "Dorvo"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // Any host thread or the message thread: the single write path of a parameter value.
+    void setParameter (int index, float value);
+
+    // Audio thread: copies the host rate into the engine's shared sample rate.
+    void refreshEngineSampleRate() const noexcept;
+
+    // Any thread.
+    double getParameterValue (int index) const noexcept;
+    const ParameterValues& getParameterValues() const noexcept { return parameters; }
+
+    // Message thread (the editor): sets a parameter through its host-notifying setter.
+    void setParameterNotifyingHost (int index, float value);
+
+    void handleEvent (int id, int payload) override;
+
+    const std::shared_ptr<EventAggregator>& getEventAggregator() const noexcept { return aggregator; }
+    const std::shared_ptr<DorvoSynthesizer>& getSynthesizer() const noexcept { return synthesizer; }
+    const std::shared_ptr<KickBuffer>& getAudioKickBuffer() const noexcept { return audioKickBuffer; }
+    const KickReverb& getReverb() const noexcept { return reverb; }
+    const OutputLimiter& getOutputLimiter() const noexcept { return outputLimiter; }
+
+private:
+    void renderSynthesiser (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
+
+    juce::String lastOpenedThumpFileOrDir;
+    OutputLimiter outputLimiter;
+    ParameterValues parameters;
+    std::shared_ptr<DorvoSynthesizer> synthesizer;
+    std::shared_ptr<KickBuffer> audioKickBuffer;
+    KickReverb reverb;
+    std::array<juce::AudioProcessorParameter*, ParameterTable::numParameters> hostParameters {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrviDorvoAudioProcessor)
+};

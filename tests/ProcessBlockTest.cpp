@@ -1,0 +1,53 @@
+#include "processor/PluginProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MidiBuffer notesAt (std::initializer_list<int> positions)
+    {
+        juce::MidiBuffer midi;
+        for (auto p : positions)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (100)), p);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 36), p + 1);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), p + 2);
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, 9000), p + 3);
+        }
+        return midi;
+    }
+} // namespace
+
+TEST (ProcessBlock, RendersSilenceWithReverbAndLimiterAndClearsStaleOutput)
+{
+    OrviDorvoAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    processor.setParameter (27, 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (c, i, 0.7f); // whatever the host left in the buffer
+
+    auto midi = notesAt ({ 0, 100 });
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+TEST (ProcessBlock, DoesNotAllocate)
+{
+    OrviDorvoAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    processor.setParameter (27, 1.0f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    auto midi = notesAt ({ 0, 17, 300 });
+    processor.processBlock (buffer, midi); // the first block starts the pending work
+
+    for (int block = 0; block < 20; ++block)
+    {
+        const ScopedAllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (counter.count(), 0u) << "block " << block;
+    }
+}
