@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,35 @@ public:
     void handleEvent (int, int) override {}
 
 private:
-    // The implementation adds its members here.
-    juce::AudioBuffer<float> source;
-    juce::AudioBuffer<float> coloured;
+    static constexpr int minimumLength = 4410;
+
+    // Installs a decoded source (swapped in under thumpLock()) and rebuilds the coloured copy.
+    void install (juce::AudioBuffer<float>& decoded);
+    // Decodes and installs a user file without passing it on; false when nothing could be read.
+    bool loadFileHere (const juce::String& path);
+    void renderAtHostRate (float* out, int numSamples, const float* src, int length, float fade) noexcept;
+    void renderResampled (float* out, int numSamples, const float* src, int length, float fade) noexcept;
+    double parameter (int index, double fallback) const noexcept;
+
+    const ParameterValues* parameters = nullptr;
+
+    juce::AudioBuffer<float> source;   // decoded, normalised sample, at least minimumLength long
+    juce::AudioBuffer<float> coloured; // channel 0: the tone-coloured copy that is played
+
+    std::atomic<float> fadeSeconds { 0.01f };
+    float filterMemory = 0.0f;
+    float volume = 0.5f;
+    juce::int32 readPosition = 0;
+    float readPositionFloat = 0.0f;
+    float fadePhase = 0.0f;
+
+    std::vector<std::shared_ptr<ThumpPlayer>> linked;
+    // Not owning: the followed player usually links this one, and a shared pointer both ways
+    // would keep both alive forever.
+    std::weak_ptr<ThumpPlayer> followed;
+    bool hasLinked = false;
+    std::atomic<bool> finished { false };
+    bool needsPrepare = false;
+    bool enabled = false;
+    ThumpData currentEntry;
 };
