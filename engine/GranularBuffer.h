@@ -5,13 +5,24 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
+
+namespace juce { class AudioFormatReader; }
 
 // The grain layer's texture: overlap-added Hann-windowed grains of a short source sample, built
 // once whenever the source changes. Voices read channel 0 of the texture under getTextureLock().
 class GranularBuffer
 {
 public:
+    static constexpr int grainSize = 383;
+    static constexpr int windowSize = 4096;
+    // Decoded sources are cut to 10 s at 44100 Hz; only their first channel feeds the grains.
+    static constexpr int maxSourceSamples = 441000;
+
+    // Builds from the entry at once when it names a source; an empty entry leaves the texture
+    // silent until the first setSource().
     GranularBuffer (std::shared_ptr<EventAggregator> aggregator, const ThumpData& entry, int length, float level);
 
     // Message or host thread (never the audio thread). Rebuilds the texture unless the entry is
@@ -22,9 +33,41 @@ public:
     ThumpData getCurrentEntry() const;
     int getLength() const noexcept;
     bool isReady() const noexcept;
+    // The layer level given at construction (kept for the owner; the build does not use it).
+    float getLevel() const noexcept { return level; }
+    // How many builds have been started (whether or not they completed).
+    int getBuildCount() const noexcept;
 
     // Held by the voices for the grain step, and by the build only for the swap of the texture.
     juce::CriticalSection& getTextureLock() const noexcept;
     // Readers hold getTextureLock().
     const juce::AudioBuffer<float>& getTexture() const noexcept;
+
+    // The process-wide Hann window of the grains: entry i = 0.5 (1 - cos(2 pi i / 4096)).
+    static const std::array<float, windowSize>& window() noexcept;
+    // Held while a user file is opened and decoded, by every grain layer in the process.
+    static juce::CriticalSection& fileLoadingLock() noexcept;
+
+private:
+    void rebuildFrom (const ThumpData& entry);
+    bool buildTexture (juce::AudioFormatReader& reader, const juce::String& entryName);
+    bool makeGrain (const float* source, int position) noexcept;
+
+    std::shared_ptr<EventAggregator> aggregator;
+    const float level;
+    const std::atomic<int> length;
+    static constexpr float stepFraction = 0.25f;
+    static constexpr float jumpFactor = 0.4f;
+
+    juce::CriticalSection buildLock;      // one build at a time; guards grain and the build state
+    mutable juce::CriticalSection entryLock; // guards currentEntry
+    mutable juce::CriticalSection textureLock;
+
+    ThumpData currentEntry;
+    juce::AudioBuffer<float> texture;     // swapped in under textureLock
+    juce::AudioBuffer<float> grain;       // one grain, reused by every build
+    std::atomic<bool> ready { false };
+    std::atomic<int> buildCount { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (GranularBuffer)
 };

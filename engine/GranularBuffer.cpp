@@ -1,0 +1,383 @@
+#include "engine/GranularBuffer.h"
+
+#include "engine/EngineGlobals.h"
+#include "engine/NoiseGenerator.h"
+#include "engine/SampleCatalogue.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Every build starts the step generator here, so that a source always gives the same texture.
+    constexpr std::uint64_t grainStepSeed = 0x9e3779b97f4a7c15ull;
+
+    // A decoded sample louder than this is not audio; clamping keeps the filters finite.
+    constexpr float maxDecodedMagnitude = 1.0e6f;
+
+    // Second-order Butterworth high-pass, direct form:
+    // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2. Coefficients are worked out in double.
+    void butterworthHighPass (float* data, int numSamples, double cornerHz, double sampleRate) noexcept
+    {
+        const double n = std::tan (juce::MathConstants<double>::pi * cornerHz / sampleRate);
+        const double nn = n * n;
+        const double c = 1.0 / (1.0 + juce::MathConstants<double>::sqrt2 * n + nn);
+
+        const auto b0 = static_cast<float> (c);
+        const auto b1 = static_cast<float> (-2.0 * c);
+        const auto b2 = static_cast<float> (c);
+        const auto a1 = static_cast<float> (2.0 * c * (nn - 1.0));
+        const auto a2 = static_cast<float> (c * (1.0 - juce::MathConstants<double>::sqrt2 * n + nn));
+
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = data[i];
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            data[i] = y;
+        }
+    }
+
+    // One-pole zero-delay high-pass: the input minus its trapezoidal low-passed copy.
+    void onePoleHighPass (float* data, int numSamples, float cornerHz, float sampleRate) noexcept
+    {
+        const float g = (1.0f - std::exp (-6.2831855f * cornerHz / sampleRate)) * 0.5f;
+        const float onePlusG = 1.0f + g;
+        float s = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = data[i];
+            const float v = (x - s) * g / onePlusG;
+            const float lp = s + v;
+            s = lp + v;
+            data[i] = x - lp;
+        }
+    }
+
+    // Gain riding limiter: a sample above 1 pulls the gain down to 1/|x| at once and holds it for
+    // `hold` samples; after half the hold the gain creeps back with `slow`, after the hold with `fast`.
+    void limit (float* data, int numSamples, int hold, float fast, float slow) noexcept
+    {
+        const int halfHold = hold / 2;
+        float gain = 1.0f;
+        int counter = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            --counter;
+
+            if (counter <= 0)
+                gain += (1.0f - gain) * fast;
+            else if (counter < halfHold)
+                gain += (1.0f - gain) * slow;
+
+            const float x = data[i];
+            const float magnitude = std::abs (x);
+
+            if (magnitude > 1.0f && gain > 1.0f / magnitude)
+            {
+                gain = 1.0f / magnitude;
+                counter = hold;
+            }
+
+            data[i] = x * gain;
+        }
+    }
+
+    void scale (float* data, int numSamples, float gain) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            data[i] *= gain;
+    }
+
+    // Brings the peak of channel 0 to 1 (gain at most 1000), scaling every channel. Fails on
+    // silence (buffer untouched) and when more than 150x was needed (buffer already scaled): such
+    // a buffer is mostly noise floor.
+    bool normalise (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+    {
+        const float* first = buffer.getReadPointer (0);
+        float peak = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+            peak = std::max (peak, std::abs (first[i]));
+
+        if (! (peak > 0.0f))
+            return false;
+
+        const float gain = std::min (1000.0f, 1.0f / peak);
+
+        if (gain != 1.0f)
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                scale (buffer.getWritePointer (c), numSamples, gain);
+
+        return gain <= 150.0f;
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> readerForBytes (const void* data, int size)
+    {
+        juce::WavAudioFormat wav;
+        juce::MP3AudioFormat mp3;
+
+        for (juce::AudioFormat* format : { static_cast<juce::AudioFormat*> (&wav), static_cast<juce::AudioFormat*> (&mp3) })
+        {
+            auto* stream = new juce::MemoryInputStream (data, static_cast<size_t> (size), false);
+
+            if (auto* reader = format->createReaderFor (stream, true))
+                return std::unique_ptr<juce::AudioFormatReader> (reader);
+        }
+
+        return {};
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> readerForFile (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        juce::MP3AudioFormat mp3;
+
+        for (juce::AudioFormat* format : { static_cast<juce::AudioFormat*> (&wav), static_cast<juce::AudioFormat*> (&mp3) })
+        {
+            auto stream = file.createInputStream();
+
+            if (stream == nullptr)
+                return {};
+
+            if (auto* reader = format->createReaderFor (stream.release(), true))
+                return std::unique_ptr<juce::AudioFormatReader> (reader);
+        }
+
+        return {};
+    }
+} // namespace
+
+GranularBuffer::GranularBuffer (std::shared_ptr<EventAggregator> aggregatorToUse, const ThumpData& entry,
+                                int lengthToUse, float levelToUse)
+    : aggregator (std::move (aggregatorToUse)),
+      level (levelToUse),
+      length (std::max (0, lengthToUse)),
+      texture (2, std::max (0, lengthToUse)),
+      grain (1, grainSize)
+{
+    texture.clear();
+    grain.clear();
+    setSource (entry);
+}
+
+const std::array<float, GranularBuffer::windowSize>& GranularBuffer::window() noexcept
+{
+    static const auto table = []
+    {
+        std::array<float, windowSize> w {};
+        for (int i = 0; i < windowSize; ++i)
+        {
+            const float phase = static_cast<float> (i) * 0x1p-12f;
+            w[static_cast<size_t> (i)] = 0.5f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * phase));
+        }
+        return w;
+    }();
+
+    return table;
+}
+
+juce::CriticalSection& GranularBuffer::fileLoadingLock() noexcept
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+void GranularBuffer::setSource (const ThumpData& entry)
+{
+    const juce::ScopedLock building (buildLock);
+
+    {
+        const juce::ScopedLock sl (entryLock);
+
+        if (entry.sameSourceAs (currentEntry))
+            return;
+
+        currentEntry = entry;
+    }
+
+    rebuildFrom (entry);
+}
+
+void GranularBuffer::setSourceByName (const juce::String& name)
+{
+    const auto catalogue = SampleCatalogue::fullCatalogue();
+
+    if (catalogue == nullptr)
+        return;
+
+    for (const auto& entry : *catalogue)
+        if (entry.name == name)
+            return setSource (entry);
+
+    for (const auto& entry : *catalogue)
+        if (entry.name.contains (name))
+            return setSource (entry);
+}
+
+void GranularBuffer::rebuildFrom (const ThumpData& entry)
+{
+    ++buildCount;
+    ready = false;
+
+    if (entry.isEmbedded())
+    {
+        if (auto reader = readerForBytes (entry.data, entry.size))
+            buildTexture (*reader, entry.name);
+        return;
+    }
+
+    if (entry.path.isEmpty())
+        return;
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    const juce::ScopedLock loading (fileLoadingLock());
+
+    // An unusable path (a directory, a relative path, a missing file) gives no reader.
+    if (juce::File::isAbsolutePath (entry.path))
+    {
+        const juce::File file (entry.path);
+
+        if (file.existsAsFile())
+            reader = readerForFile (file);
+    }
+
+    if (reader != nullptr)
+        buildTexture (*reader, entry.name);
+}
+
+bool GranularBuffer::makeGrain (const float* source, int position) noexcept
+{
+    const auto& w = window();
+    float* g = grain.getWritePointer (0);
+    const float* s = source + position;
+
+    for (int i = 0; i < grainSize; ++i)
+        g[i] = s[i] * w[static_cast<size_t> (i * windowSize / grainSize)];
+
+    return normalise (grain, grainSize);
+}
+
+bool GranularBuffer::buildTexture (juce::AudioFormatReader& reader, const juce::String& entryName)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const float sr = EngineGlobals::currentSampleRate();
+    const double srd = static_cast<double> (sr);
+
+    if (! (sr > 0.0f) || reader.numChannels == 0)
+        return false;
+
+    // Only the first channel feeds the grains, and every step before the grains works on each
+    // channel alone, so the other channels are not read at all.
+    const auto sourceLength = static_cast<int> (std::min<juce::int64> (reader.lengthInSamples, maxSourceSamples));
+
+    if (sourceLength <= grainSize)
+        return false;
+
+    juce::AudioBuffer<float> source (1, sourceLength);
+    source.clear();
+    float* t = source.getWritePointer (0);
+
+    if (! reader.read (&t, 1, 0, sourceLength))
+        return false;
+
+    for (int i = 0; i < sourceLength; ++i)
+        t[i] = std::isfinite (t[i]) ? juce::jlimit (-maxDecodedMagnitude, maxDecodedMagnitude, t[i]) : 0.0f;
+
+    butterworthHighPass (t, sourceLength, 300.0, srd);
+
+    if (! normalise (source, sourceLength))
+        return false;
+
+    scale (t, sourceLength, 1.5f);
+    limit (t, sourceLength, static_cast<int> (sr / 100.0f), 0.005f, 0.0003125f);
+    scale (t, sourceLength, 2.5f);
+    limit (t, sourceLength, static_cast<int> (sr / 50.0f), 0.01f, 0.000625f);
+
+    const int outLength = length.load();
+    juce::AudioBuffer<float> fresh (2, outLength);
+    fresh.clear();
+    float* out = fresh.getWritePointer (0);
+
+    // Grains start every ~grainSize/4 output samples (jittered by +-3 %), each read ~0.4 grain
+    // further on in the source. A grain too quiet to normalise is skipped by walking the source
+    // in steps of 150 samples; one whole walk without a usable grain means the source is
+    // essentially silence, and the build is abandoned.
+    const int span = sourceLength - grainSize;
+    const int maxTries = span / 150 + 2;
+    const double shortStep = grainSize / 1.03;
+    const double longStep = grainSize / 0.97;
+    NoiseGenerator random (grainStepSeed);
+    const float* g = grain.getReadPointer (0);
+
+    int y = 0;
+    float z = 0.0f;
+
+    do
+    {
+        y = static_cast<int> (static_cast<float> (y) + static_cast<float> (grainSize) * jumpFactor) % span;
+
+        bool usable = makeGrain (t, y);
+
+        for (int tries = 0; ! usable; ++tries)
+        {
+            if (tries >= maxTries)
+                return false;
+
+            y = (y + 150) % span;
+            usable = makeGrain (t, y);
+            butterworthHighPass (grain.getWritePointer (0), grainSize, 100.0, srd);
+        }
+
+        const int start = static_cast<int> (z);
+        const int count = std::min (grainSize, outLength - start);
+
+        for (int i = 0; i < count; ++i)
+            out[start + i] += g[i];
+
+        const double u = static_cast<double> (random.next()) / 2147483647.0;
+        z += static_cast<float> (std::trunc (static_cast<double> (stepFraction) * (shortStep + u * (longStep - shortStep))));
+    }
+    while (z < static_cast<float> (outLength - grainSize));
+
+    // Channel 1 holds no grains, and every step below maps silence to silence, so only
+    // channel 0 is filtered.
+    butterworthHighPass (out, outLength, 450.0, srd);
+    onePoleHighPass (out, outLength, 1000.0f, sr);
+
+    if (entryName.contains ("hat6") || entryName.contains ("hat7"))
+        onePoleHighPass (out, outLength, 1500.0f, sr);
+
+    scale (out, outLength, 1.3f);
+    limit (out, outLength, static_cast<int> (sr / 1000.0f), 0.01f, 0.000625f);
+
+    {
+        const juce::ScopedLock sl (textureLock);
+        std::swap (texture, fresh);
+    }
+    // fresh now holds the previous texture and is released here, outside the lock.
+
+    ready = true;
+    return true;
+}
+
+ThumpData GranularBuffer::getCurrentEntry() const
+{
+    const juce::ScopedLock sl (entryLock);
+    return currentEntry;
+}
+
+int GranularBuffer::getLength() const noexcept { return length.load(); }
+bool GranularBuffer::isReady() const noexcept { return ready.load(); }
+int GranularBuffer::getBuildCount() const noexcept { return buildCount.load(); }
+juce::CriticalSection& GranularBuffer::getTextureLock() const noexcept { return textureLock; }
+const juce::AudioBuffer<float>& GranularBuffer::getTexture() const noexcept { return texture; }
