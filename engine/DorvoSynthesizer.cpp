@@ -1,40 +1,171 @@
 #include "engine/DorvoSynthesizer.h"
 
+#include "engine/DorvoVoice.h"
+#include "engine/DummySound.h"
 #include "engine/EngineGlobals.h"
+#include "engine/GranularBuffer.h"
+#include "engine/ThumpPlayer.h"
 #include "events/EventIds.h"
 #include "processor/PluginProcessor.h"
+
+namespace
+{
+    // The voices render at most this many samples per call.
+    constexpr int maxVoiceCall = 4096;
+
+    // The MIDI channel a buffer or maker voice is started on. Channel 1, so that the framework's
+    // per-channel pedal and pitch-wheel tables are read inside their bounds.
+    constexpr int internalChannel = 1;
+} // namespace
 
 DorvoSynthesizer::DorvoSynthesizer (OrviDorvoAudioProcessor& processorToUse,
                                     const ParameterValues* parametersToUse,
                                     std::shared_ptr<KickBuffer> audioBuffer,
+                                    std::shared_ptr<ThumpPlayer> mainThump,
+                                    std::shared_ptr<GranularBuffer> granularBuffer,
                                     std::shared_ptr<EventAggregator> aggregatorToUse)
-    : EventListener (std::move (aggregatorToUse)),
+    : EventListener (aggregatorToUse),
       processor (processorToUse),
       parameters (parametersToUse),
-      audioKickBuffer (std::move (audioBuffer))
+      mainThumpPlayer (std::move (mainThump)),
+      audioKickBuffer (std::move (audioBuffer)),
+      audioRenderThread (*this, false),
+      guiRenderThread (*this, true),
+      sharedSound (new DummySound())
 {
     listenerName = "DorvoSynthesizer";
+    audioRenderThread.setKickBuffer (audioKickBuffer);
+
+    audioMakerThumpPlayer = std::make_shared<ThumpPlayer> (parameters, aggregator, "_bufferVoiceThumpPlayer");
+    mainThumpPlayer->link (audioMakerThumpPlayer);
+    audioMakerThumpPlayer->follow (mainThumpPlayer);
+    audioMakerVoice = std::make_shared<DorvoVoice> (parameters, audioMakerThumpPlayer, audioKickBuffer,
+                                                    granularBuffer, "bufferVoiceMaker");
+    audioMakerVoice->setBufferMaker (true);
+    audioRenderThread.setMakerVoice (audioMakerVoice);
+
+    for (auto& voice : bufferVoices)
+        voice = std::make_unique<DorvoBufferVoice> (parameters, audioKickBuffer);
+
     aggregator->subscribe (EventIds::PreviewNote, this);
     aggregator->subscribe (EventIds::ParameterChanged, this);
+
+    guiKickBuffer = std::make_shared<KickBuffer> (aggregator, audioKickBuffer->samples.getNumChannels(),
+                                                  audioKickBuffer->capacity());
+    guiMakerThumpPlayer = std::make_shared<ThumpPlayer> (parameters, aggregator, "_guiBufferVoiceThumpPlayer");
+    mainThumpPlayer->link (guiMakerThumpPlayer);
+    guiMakerThumpPlayer->follow (mainThumpPlayer);
+    guiMakerVoice = std::make_shared<DorvoVoice> (parameters, guiMakerThumpPlayer, guiKickBuffer,
+                                                  granularBuffer, "guiBufferVoiceMaker");
+    guiMakerVoice->setBufferMaker (true);
+    guiRenderThread.setMakerVoice (guiMakerVoice);
+    guiRenderThread.setKickBuffer (guiKickBuffer);
+
+    mainKickBuffer = std::make_shared<KickBuffer> (nullptr, KickBuffer::defaultChannels, KickBuffer::defaultCapacity);
+    auto main = std::make_unique<DorvoVoice> (parameters, mainThumpPlayer, mainKickBuffer, granularBuffer,
+                                              "main non buffered voice");
+    main->setCurrentPlaybackSampleRate (getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    mainVoice = main.get();
+    addVoice (main.release());
+    addSound (sharedSound);
 }
 
 DorvoSynthesizer::~DorvoSynthesizer()
 {
-    const juce::ScopedLock sl (EventAggregator::getDispatchLock());
-    aggregator->unsubscribe (this);
+    {
+        const juce::ScopedLock sl (EventAggregator::getDispatchLock());
+        aggregator->unsubscribe (this);
+    }
+    while (audioRenderThread.isThreadRunning() || guiRenderThread.isThreadRunning())
+        juce::Thread::sleep (20);
+}
+
+//==============================================================================
+bool DorvoSynthesizer::isAnyBufferVoiceSounding() const noexcept
+{
+    for (const auto& voice : bufferVoices)
+        if (voice->isSounding())
+            return true;
+    return false;
 }
 
 void DorvoSynthesizer::maintainKickBuffers()
 {
+    const auto now = juce::Time::getApproximateMillisecondCounter();
+    const bool act = forceAudioRebuild || forceGuiRebuild
+                     || audioRenderThread.schedule.isDue (now) || guiRenderThread.schedule.isDue (now);
+    if (! act)
+        return;
+
+    // The audio buffer is never touched while a buffer voice plays it; the flags stay set, so the
+    // next block tries again.
+    if (! isAnyBufferVoiceSounding())
+        if (forceAudioRebuild || audioRenderThread.schedule.isDue (now))
+            startRebuild (audioRenderThread, forceAudioRebuild, true, now);
+
+    startRebuild (guiRenderThread, forceGuiRebuild, false, now);
 }
 
-void DorvoSynthesizer::renderPiece (juce::AudioBuffer<float>&, int, int)
+void DorvoSynthesizer::startRebuild (UpdateKickBufferThread& thread, std::atomic<bool>& forced,
+                                     bool honourDueTime, juce::uint32 now)
 {
+    auto& buffer = *thread.getKickBuffer();
+    buffer.stale = true;
+    auto& schedule = thread.schedule;
+
+    if (thread.isThreadRunning())
+    {
+        schedule.dueMs = now + 2u * static_cast<juce::uint32> (schedule.lastRenderMs.load()) + 250u;
+        schedule.pending = true;
+    }
+    else
+    {
+        if (schedule.pending && (! honourDueTime || now > schedule.dueMs) && ! forced)
+            schedule.pending = false;
+
+        auto& maker = thread.getMakerVoice();
+        startVoiceLikeTheFramework (maker, 1.0f);
+        thread.startThread (juce::Thread::Priority::background);
+    }
+
+    forced = false;
+}
+
+void DorvoSynthesizer::startVoiceLikeTheFramework (juce::SynthesiserVoice& voice, float velocity)
+{
+    startVoice (&voice, sharedSound.get(), internalChannel, 0, velocity);
+}
+
+void DorvoSynthesizer::playPendingPreviewNote()
+{
+    if (previewRequested.exchange (false))
+        playNote (juce::MidiMessage (0x90, 0x01, 0x7f, 0.0));
+}
+
+//==============================================================================
+void DorvoSynthesizer::renderPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    // The voices render at most 4096 samples per call: longer pieces (hosts with large blocks,
+    // offline bounces) are rendered in chunks.
+    for (int done = 0; done < numSamples; done += maxVoiceCall)
+    {
+        const int chunkStart = start + done;
+        const int chunkLength = juce::jmin (maxVoiceCall, numSamples - done);
+
+        for (int i = getNumVoices(); --i >= 0;)
+            if (auto* voice = dynamic_cast<DorvoVoice*> (getVoice (i)); voice != nullptr && voice->isVoiceActive())
+                voice->renderNextBlock (buffer, chunkStart, chunkLength);
+
+        for (auto& voice : bufferVoices)
+            if (voice->isVoiceActive())
+                voice->renderNextBlock (buffer, chunkStart, chunkLength);
+    }
 }
 
 void DorvoSynthesizer::handleMidiEvent (const juce::MidiMessage& message)
 {
-    if (message.getRawDataSize() < 1 || message.getRawDataSize() > 3)
+    const int size = message.getRawDataSize();
+    if (size < 1 || size > 3)
         return;
 
     const auto channel = message.getChannel();
@@ -52,21 +183,49 @@ void DorvoSynthesizer::handleMidiEvent (const juce::MidiMessage& message)
     {
         allNotesOff (channel, true);
     }
+    else if (message.isController())
+    {
+        handleController (channel, message.getControllerNumber(), message.getControllerValue());
+    }
     else if (message.isPitchWheel())
     {
         const auto wheelPos = message.getPitchWheelValue();
         lastPitchWheelValues[channel - 1] = wheelPos;
         handlePitchWheel (channel, wheelPos);
     }
-    else if (message.isController())
-    {
-        handleController (channel, message.getControllerNumber(), message.getControllerValue());
-    }
 }
 
-void DorvoSynthesizer::playNote (const juce::MidiMessage&)
+void DorvoSynthesizer::playNote (const juce::MidiMessage& message)
 {
     processor.refreshEngineSampleRate();
+
+    const auto* data = message.getRawData();
+    const int size = message.getRawDataSize();
+    const int status = size > 0 ? data[0] : 0;
+    const float velocity = ((status & ~0x1f) == 0x80 && size > 2) ? data[2] * 0.00787401572f : 0.0f;
+
+    if (audioKickBuffer->stale || forceAudioRebuild)
+    {
+        const int channel = status >= 0xf0 ? 0 : (status & 0x0f) + 1;
+        const int note = size > 1 ? data[1] : 0;
+        noteOn (juce::jmax (1, channel), note, velocity);
+        return;
+    }
+
+    for (auto& voice : bufferVoices)
+        if (voice->isVoiceActive())
+        {
+            voice->stopNote (0.0f, true);
+            break;
+        }
+
+    for (auto& voice : bufferVoices)
+        if (! voice->isVoiceActive())
+        {
+            startVoiceLikeTheFramework (*voice, velocity);
+            return;
+        }
+    // All four still sounding: the note is dropped.
 }
 
 void DorvoSynthesizer::scheduleRebuild (KickBuffer& buffer)
@@ -74,10 +233,14 @@ void DorvoSynthesizer::scheduleRebuild (KickBuffer& buffer)
     buffer.stale = true;
     forceAudioRebuild = true;
     forceGuiRebuild = true;
-    audioSchedule.scheduleFromNow();
-    guiSchedule.scheduleFromNow();
+    audioRenderThread.schedule.scheduleFromNow();
+    guiRenderThread.schedule.scheduleFromNow();
 }
 
-void DorvoSynthesizer::handleEvent (int, int)
+void DorvoSynthesizer::handleEvent (int id, int)
 {
+    // The handler runs inside the event dispatch, possibly while the audio thread waits for the
+    // dispatch lock holding the synthesiser lock: hand the note over instead of taking that lock.
+    if (id == EventIds::PreviewNote)
+        previewRequested = true;
 }

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "engine/DorvoBufferVoice.h"
 #include "engine/KickBuffer.h"
-#include "engine/RebuildSchedule.h"
+#include "engine/UpdateKickBufferThread.h"
 #include "events/EventAggregator.h"
 #include "processor/ParameterValues.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
+class DorvoVoice;
+class GranularBuffer;
 class OrviDorvoAudioProcessor;
+class ThumpPlayer;
 
-// Turns MIDI note-ons into kicks. The processor holds getLock() for the synthesiser part of every
-// audio block.
+// Turns MIDI note-ons into kicks: from the pre-rendered audio kick buffer through four buffer
+// voices, or, while that buffer is out of date, synthesised directly by the main voice. Owns the
+// two maker voices and threads that re-render the audio and display kick buffers.
+// The processor holds getLock() for the synthesiser part of every audio block.
 class DorvoSynthesizer : public juce::Synthesiser,
                          public EventListener
 {
@@ -21,45 +28,80 @@ public:
     DorvoSynthesizer (OrviDorvoAudioProcessor& processor,
                       const ParameterValues* parameters,
                       std::shared_ptr<KickBuffer> audioKickBuffer,
+                      std::shared_ptr<ThumpPlayer> mainThumpPlayer,
+                      std::shared_ptr<GranularBuffer> granularBuffer,
                       std::shared_ptr<EventAggregator> aggregator);
     ~DorvoSynthesizer() override;
 
-    // Audio thread, synthesiser lock held: the block-start step that starts pending rebuilds.
+    // Audio thread, lock held: starts pending rebuilds while no buffer voice sounds.
     void maintainKickBuffers();
 
-    // Audio thread, synthesiser lock held: renders the voices over [start, start + numSamples).
+    // Audio thread, lock held: plays a preview note that the message thread asked for.
+    void playPendingPreviewNote();
+
+    // Audio thread, lock held: renders the voices over [start, start + numSamples).
     void renderPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples);
 
-    // Audio thread, synthesiser lock held: one MIDI event at a cut of the block.
+    // Audio thread, lock held: one MIDI event at a cut of the block.
     void handleMidiEvent (const juce::MidiMessage& message);
 
-    // Audio thread: the note-on entry point.
+    // Audio thread, lock held: the note-on entry point.
     void playNote (const juce::MidiMessage& message);
 
     // Any thread: marks the buffer stale and schedules both kick-buffer rebuilds.
     void scheduleRebuild (KickBuffer& buffer);
 
+    // Any thread: on PreviewNote, asks the next audio block for a preview kick.
     void handleEvent (int id, int payload) override;
 
-    // The synthesiser lock: held by the audio thread for the synthesiser part of every block and
-    // by readers of the display kick buffer that must not meet a block (the WAV export).
+    // The synthesiser lock (the framework synthesiser's own): held by the audio thread for the
+    // synthesiser part of every block and by readers of the display kick buffer that must not
+    // meet a block (the WAV export).
     juce::CriticalSection& getLock() noexcept { return lock; }
+
+    // Any thread.
+    bool isAnyBufferVoiceSounding() const noexcept;
 
     bool isAudioRebuildForced() const noexcept { return forceAudioRebuild.load(); }
     bool isGuiRebuildForced() const noexcept { return forceGuiRebuild.load(); }
-    const RebuildSchedule& getAudioSchedule() const noexcept { return audioSchedule; }
-    const RebuildSchedule& getGuiSchedule() const noexcept { return guiSchedule; }
+    const RebuildSchedule& getAudioSchedule() const noexcept { return audioRenderThread.schedule; }
+    const RebuildSchedule& getGuiSchedule() const noexcept { return guiRenderThread.schedule; }
+    bool isAudioRebuildRunning() const { return audioRenderThread.isThreadRunning(); }
+    bool isGuiRebuildRunning() const { return guiRenderThread.isThreadRunning(); }
+
+    const std::shared_ptr<KickBuffer>& getAudioKickBuffer() const noexcept { return audioKickBuffer; }
+    const std::shared_ptr<KickBuffer>& getGuiKickBuffer() const noexcept { return guiKickBuffer; }
+    const std::shared_ptr<ThumpPlayer>& getGuiMakerThumpPlayer() const noexcept { return guiMakerThumpPlayer; }
+    DorvoVoice& getMainVoice() const noexcept { return *mainVoice; }
+    const DorvoBufferVoice& getBufferVoice (int index) const noexcept { return *bufferVoices[static_cast<size_t> (index)]; }
+    static constexpr int numBufferVoices = 4;
 
 private:
-    juce::CriticalSection lock;
+    void startRebuild (UpdateKickBufferThread& thread, std::atomic<bool>& forced, bool honourDueTime, juce::uint32 now);
+    void startVoiceLikeTheFramework (juce::SynthesiserVoice& voice, float velocity);
+
     OrviDorvoAudioProcessor& processor;
     const ParameterValues* parameters;
+    std::shared_ptr<DorvoVoice> audioMakerVoice;
+    std::shared_ptr<ThumpPlayer> mainThumpPlayer;
     std::shared_ptr<KickBuffer> audioKickBuffer;
-
+    std::array<std::unique_ptr<DorvoBufferVoice>, numBufferVoices> bufferVoices;
+    UpdateKickBufferThread audioRenderThread;
+    std::shared_ptr<ThumpPlayer> audioMakerThumpPlayer;
     std::atomic<bool> forceAudioRebuild { true };
     std::atomic<bool> forceGuiRebuild { true };
-    RebuildSchedule audioSchedule;
-    RebuildSchedule guiSchedule;
+    UpdateKickBufferThread guiRenderThread;
+    std::shared_ptr<DorvoVoice> guiMakerVoice;
+    std::shared_ptr<KickBuffer> guiKickBuffer;
+    std::shared_ptr<ThumpPlayer> guiMakerThumpPlayer;
+    std::shared_ptr<KickBuffer> mainKickBuffer;
+    DorvoVoice* mainVoice = nullptr; // owned by the framework's voice list
+
+    // One sound object serves every voice start, so that starting a buffer voice on the audio
+    // thread allocates nothing.
+    juce::SynthesiserSound::Ptr sharedSound;
+
+    std::atomic<bool> previewRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DorvoSynthesizer)
 };

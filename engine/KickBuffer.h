@@ -33,4 +33,8 @@ struct KickBuffer
     int writePosition = 0; // set by the maker voice's note start, used by the re-render copy
     std::atomic<bool> stale { true }; // out of date or being rebuilt
     std::shared_ptr<EventAggregator> aggregator;
+
+    // Held by a re-render thread while it copies a new kick in, and by readers that run
+    // concurrently with that copy (the waveform display).
+    juce::CriticalSection contentLock;
 };

@@ -4,6 +4,9 @@
 #include "events/EventIds.h"
 #include "processor/DorvoParameter.h"
 #include "processor/MidiBlockSplitter.h"
+#include "processor/StateFormat.h"
+
+#include <algorithm>
 
 OrviDorvoAudioProcessor::OrviDorvoAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -22,16 +25,22 @@ OrviDorvoAudioProcessor::OrviDorvoAudioProcessor()
 
     audioKickBuffer = std::make_shared<KickBuffer> (aggregator, KickBuffer::defaultChannels,
                                                     KickBuffer::defaultCapacity);
+    mainThumpPlayer = std::make_shared<ThumpPlayer> (&parameters, aggregator, "_from_PluginProcessor");
     audioKickBuffer->clear();
-
-    synthesizer = std::make_shared<DorvoSynthesizer> (*this, &parameters, audioKickBuffer, aggregator);
+    granularBuffer = std::make_shared<GranularBuffer> (aggregator, ThumpData(), 192000, 0.4f);
+    synthesizer = std::make_shared<DorvoSynthesizer> (*this, &parameters, audioKickBuffer, mainThumpPlayer,
+                                                      granularBuffer, aggregator);
 
     parameters.fill (0.5);
     for (int i = 0; i < ParameterTable::numParameters; ++i)
         parameters.set (i, ParameterTable::info (i).initialValue);
 
+    mainThumpPlayer->setSampleByName ("kick_16");
     EngineGlobals::noteFrequencyTable();
     reverb.reset();
+
+    const juce::String defaultState (StateFormat::defaultStateText());
+    setStateInformation (defaultState.toRawUTF8(), static_cast<int> (defaultState.getNumBytesAsUTF8()));
 }
 
 OrviDorvoAudioProcessor::~OrviDorvoAudioProcessor()
@@ -40,7 +49,9 @@ OrviDorvoAudioProcessor::~OrviDorvoAudioProcessor()
         const juce::ScopedLock sl (EventAggregator::getDispatchLock());
         aggregator->unsubscribe (this);
     }
+    granularBuffer.reset();
     audioKickBuffer.reset();
+    mainThumpPlayer.reset();
     synthesizer.reset();
 }
 
@@ -76,6 +87,7 @@ void OrviDorvoAudioProcessor::renderSynthesiser (juce::AudioBuffer<float>& buffe
     const juce::ScopedLock sl (synthesizer->getLock());
 
     synthesizer->maintainKickBuffers();
+    synthesizer->playPendingPreviewNote();
 
     splitBlockAtMidiEvents (
         midi, buffer.getNumSamples(),
@@ -98,12 +110,94 @@ void OrviDorvoAudioProcessor::setCurrentProgram (int)
     synthesizer->scheduleRebuild (*audioKickBuffer);
 }
 
-void OrviDorvoAudioProcessor::getStateInformation (juce::MemoryBlock&)
+juce::String OrviDorvoAudioProcessor::getLastOpenedThumpFileOrDir() const
 {
+    const juce::ScopedLock sl (lastOpenedLock);
+    return lastOpenedThumpFileOrDir;
 }
 
-void OrviDorvoAudioProcessor::setStateInformation (const void*, int)
+void OrviDorvoAudioProcessor::setLastOpenedThumpFileOrDir (const juce::String& path)
 {
+    const juce::ScopedLock sl (lastOpenedLock);
+    lastOpenedThumpFileOrDir = path;
+}
+
+// Host thread.
+void OrviDorvoAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    juce::XmlElement state ("dorvo");
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+        state.setAttribute (StateFormat::attributeName (i), StateFormat::formatValue (parameters[i]));
+
+    const auto thump = mainThumpPlayer->getCurrentEntry();
+    state.setAttribute ("param_thump_name", thump.isEmbedded() ? thump.name : juce::String());
+    state.setAttribute ("param_thump_path", thump.path);
+    state.setAttribute ("grain_name", granularBuffer->getCurrentEntry().name);
+    state.setAttribute ("lastOpenedThumpFileOrDir", thump.path.isNotEmpty() ? getLastOpenedThumpFileOrDir() : juce::String());
+
+    const auto text = state.toString();
+    destination.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// Host thread, and once from the constructor with the default state.
+void OrviDorvoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<size_t> (std::find (bytes, bytes + sizeInBytes, '\0') - bytes);
+    // The parser hands back a partial element for a block cut short between two attributes: only a
+    // document that parsed without an error and whose element is closed is a state.
+    const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (length));
+    juce::XmlDocument document (text);
+    const auto state = document.getDocumentElement();
+    if (state == nullptr || document.getLastParseError().isNotEmpty() || ! text.trimEnd().endsWithChar ('>'))
+        return;
+
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        const auto name = StateFormat::attributeName (i);
+        if (state->hasAttribute (name))
+        {
+            const double value = StateFormat::parseValue (state->getStringAttribute (name));
+            parameters.set (i, value);
+            setParameter (i, static_cast<float> (value));
+        }
+        else
+        {
+            parameters.set (i, 0.0);
+        }
+    }
+
+    const auto thumpName = state->getStringAttribute ("param_thump_name");
+    const auto thumpPath = state->getStringAttribute ("param_thump_path");
+    const auto lastOpened = state->getStringAttribute ("lastOpenedThumpFileOrDir");
+    const auto grainName = state->getStringAttribute ("grain_name");
+
+    const auto exists = [] (const juce::String& path)
+    { return juce::File::isAbsolutePath (path) && juce::File (path).exists(); };
+    const bool lastOpenedExists = lastOpened.isNotEmpty() && exists (lastOpened);
+
+    if (lastOpenedExists)
+        setLastOpenedThumpFileOrDir (lastOpened);
+
+    if (thumpName.isEmpty() && thumpPath.isNotEmpty())
+        mainThumpPlayer->loadFile (thumpPath);
+    if (thumpName.isNotEmpty())
+        mainThumpPlayer->setSampleByName (thumpName);
+
+    if (grainName.isNotEmpty())
+        granularBuffer->setSourceByName (grainName);
+
+    synthesizer->scheduleRebuild (*audioKickBuffer);
+
+    aggregator->post (EventIds::Refresh, 1);
+    aggregator->post (EventIds::StateRestored, 0);
+
+    // A file wins over a catalogue entry whenever its last-opened location still exists.
+    if (thumpPath.isNotEmpty() && lastOpenedExists)
+        mainThumpPlayer->loadFile (thumpPath);
 }
 
 //==============================================================================

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/DorvoSynthesizer.h"
+#include "engine/GranularBuffer.h"
+#include "engine/ThumpPlayer.h"
 #include "engine/KickBuffer.h"
 #include "events/EventAggregator.h"
 #include "processor/KickReverb.h"
@@ -68,6 +70,12 @@ public:
     const std::shared_ptr<EventAggregator>& getEventAggregator() const noexcept { return aggregator; }
     const std::shared_ptr<DorvoSynthesizer>& getSynthesizer() const noexcept { return synthesizer; }
     const std::shared_ptr<KickBuffer>& getAudioKickBuffer() const noexcept { return audioKickBuffer; }
+    const std::shared_ptr<ThumpPlayer>& getMainThumpPlayer() const noexcept { return mainThumpPlayer; }
+    const std::shared_ptr<GranularBuffer>& getGranularBuffer() const noexcept { return granularBuffer; }
+
+    // Any thread: the file or folder last opened for the thump layer, as the state carries it.
+    juce::String getLastOpenedThumpFileOrDir() const;
+    void setLastOpenedThumpFileOrDir (const juce::String& path);
     const KickReverb& getReverb() const noexcept { return reverb; }
     const OutputLimiter& getOutputLimiter() const noexcept { return outputLimiter; }
 
@@ -75,10 +83,13 @@ private:
     void renderSynthesiser (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
 
     juce::String lastOpenedThumpFileOrDir;
+    juce::CriticalSection lastOpenedLock;
     OutputLimiter outputLimiter;
     ParameterValues parameters;
     std::shared_ptr<DorvoSynthesizer> synthesizer;
+    std::shared_ptr<ThumpPlayer> mainThumpPlayer;
     std::shared_ptr<KickBuffer> audioKickBuffer;
+    std::shared_ptr<GranularBuffer> granularBuffer;
     KickReverb reverb;
     std::array<juce::AudioProcessorParameter*, ParameterTable::numParameters> hostParameters {};
 

@@ -19,7 +19,7 @@ namespace
     }
 } // namespace
 
-TEST (ProcessBlock, RendersSilenceWithReverbAndLimiterAndClearsStaleOutput)
+TEST (ProcessBlock, WithoutNotesItClearsWhatTheHostLeftAndStaysSilent)
 {
     OrviDorvoAudioProcessor processor;
     processor.prepareToPlay (44100.0, 512);
@@ -30,8 +30,8 @@ TEST (ProcessBlock, RendersSilenceWithReverbAndLimiterAndClearsStaleOutput)
         for (int i = 0; i < 512; ++i)
             buffer.setSample (c, i, 0.7f); // whatever the host left in the buffer
 
-    auto midi = notesAt ({ 0, 100 });
-    processor.processBlock (buffer, midi);
+    juce::MidiBuffer noNotes;
+    processor.processBlock (buffer, noNotes);
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
 

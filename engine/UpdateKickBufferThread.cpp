@@ -1,0 +1,97 @@
+#include "engine/UpdateKickBufferThread.h"
+
+#include "engine/DorvoSynthesizer.h"
+#include "engine/DorvoVoice.h"
+#include "engine/ThumpPlayer.h"
+#include "events/EventIds.h"
+
+#include <optional>
+
+UpdateKickBufferThread::UpdateKickBufferThread (DorvoSynthesizer& ownerToUse, bool isForDisplay)
+    : juce::Thread ("updateKickBufferThread"), forDisplay (isForDisplay), owner (ownerToUse)
+{
+}
+
+UpdateKickBufferThread::~UpdateKickBufferThread()
+{
+    stopThread (500);
+}
+
+void UpdateKickBufferThread::setKickBuffer (std::shared_ptr<KickBuffer> buffer)
+{
+    kickBuffer = std::move (buffer);
+    const auto& samples = kickBuffer->samples;
+    if (scratch.getNumChannels() != samples.getNumChannels() || scratch.getNumSamples() != samples.getNumSamples())
+        scratch.setSize (samples.getNumChannels(), samples.getNumSamples());
+}
+
+// Re-render thread.
+void UpdateKickBufferThread::run()
+{
+    const auto started = juce::Time::getMillisecondCounter();
+
+    if (forDisplay)
+        wait (20); // lets a burst of knob movements arrive before the render
+    else
+        while (owner.isAnyBufferVoiceSounding() && ! threadShouldExit())
+            wait (10);
+
+    const int capacity = kickBuffer->capacity();
+    if (capacity > pieceLength)
+    {
+        int position = 0;
+        for (;;)
+        {
+            bool sounding;
+            {
+                const juce::ScopedLock voiceLock (makerVoice->getLock());
+                sounding = makerVoice->isVoiceActive();
+                if (sounding)
+                {
+                    for (int c = 0; c < scratch.getNumChannels(); ++c)
+                        scratch.clear (c, position, pieceLength);
+                    makerVoice->renderNextBlock (scratch, position, pieceLength);
+                }
+            }
+
+            if (sounding)
+            {
+                position += pieceLength;
+                if (position < capacity - pieceLength && ! threadShouldExit())
+                    continue; // the kick goes on: render the next piece
+            }
+
+            // The kick has ended, or reached the buffer's capacity and is cut one piece short of
+            // it.
+            copyToKickBuffer (juce::jmin (position, capacity - pieceLength));
+            break;
+        }
+    }
+
+    kickBuffer->stale = false;
+    if (kickBuffer->aggregator != nullptr)
+        kickBuffer->aggregator->post (EventIds::Refresh, 0);
+
+    schedule.lastRenderMs = static_cast<int> (juce::Time::getMillisecondCounter() - started);
+}
+
+void UpdateKickBufferThread::copyToKickBuffer (int renderedLength)
+{
+    // The audio buffer's copy never interleaves with a thump change: thumpLock first, then the
+    // voice lock, as the thump player's own order requires.
+    std::optional<juce::ScopedLock> thumpScope;
+    if (! forDisplay)
+        thumpScope.emplace (ThumpPlayer::thumpLock());
+
+    const juce::ScopedLock voiceLock (makerVoice->getLock());
+    const juce::ScopedLock contentLock (kickBuffer->contentLock);
+
+    const int start = kickBuffer->writePosition;
+    if (start + renderedLength < kickBuffer->capacity() && renderedLength > 0)
+    {
+        for (int c = 0; c < kickBuffer->samples.getNumChannels(); ++c)
+            kickBuffer->samples.copyFrom (c, start, scratch, c, 0, renderedLength);
+    }
+    kickBuffer->writePosition = start + renderedLength;
+    kickBuffer->validLength = start + renderedLength;
+}

@@ -1,0 +1,187 @@
+#include "engine/DorvoVoice.h"
+#include "events/EventIds.h"
+#include "support/AllocationCounter.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    float peak (const std::vector<float>& samples, size_t from = 0, size_t to = SIZE_MAX)
+    {
+        float p = 0.0f;
+        for (size_t i = from; i < std::min (to, samples.size()); ++i)
+            p = std::max (p, std::abs (samples[i]));
+        return p;
+    }
+} // namespace
+
+TEST (Synthesizer, FirstBlockStartsBothRebuildsAndNotesUseTheDirectVoiceUntilTheAudioOneIsDone)
+{
+    ProcessorHarness host;
+    auto& synth = *host.processor.getSynthesizer();
+    EXPECT_TRUE (synth.isAudioRebuildForced());
+    EXPECT_TRUE (synth.isGuiRebuildForced());
+
+    const auto out = host.render (512, { { 0, 127 } });
+    EXPECT_FALSE (synth.isAudioRebuildForced());
+    EXPECT_FALSE (synth.isGuiRebuildForced());
+    EXPECT_TRUE (synth.getMainVoice().isVoiceActive()) << "a note during the rebuild plays the direct voice";
+    EXPECT_EQ (host.activeBufferVoices(), 0);
+    EXPECT_GT (peak (out), 0.05f);
+
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    const int valid = host.processor.getAudioKickBuffer()->validLength;
+    EXPECT_GT (valid, 0);
+    EXPECT_EQ (valid % 128, 0);
+}
+
+TEST (Synthesizer, BufferedKickEqualsTheDirectKick)
+{
+    ProcessorHarness direct;
+    const auto directKick = direct.render (44100, { { 0, 127 } });
+
+    ProcessorHarness buffered;
+    ASSERT_TRUE (buffered.waitForFreshBuffer());
+    const auto bufferedKick = buffered.render (44100, { { 0, 127 } });
+    ASSERT_EQ (directKick.size(), bufferedKick.size());
+    float maxDifference = 0.0f;
+    size_t firstDifference = SIZE_MAX;
+    for (size_t i = 0; i < directKick.size(); ++i)
+    {
+        maxDifference = std::max (maxDifference, std::abs (directKick[i] - bufferedKick[i]));
+        if (directKick[i] != bufferedKick[i] && firstDifference == SIZE_MAX)
+            firstDifference = i;
+    }
+    EXPECT_EQ (maxDifference, 0.0f) << "first difference at " << firstDifference;
+    EXPECT_GT (peak (bufferedKick), 0.1f);
+}
+
+TEST (Synthesizer, FifthQuickNoteIsDroppedAndTheFadedVoiceIsFreeAgain)
+{
+    ProcessorHarness host (44100.0, 256);
+    ASSERT_TRUE (host.waitForFreshBuffer());
+
+    // Each note sends the first sounding voice into its fade; within the fade all four sound, and
+    // the fifth note finds no free voice.
+    host.render (256, { { 0, 127 }, { 50, 127 }, { 100, 127 }, { 150, 127 }, { 200, 127 } });
+    EXPECT_EQ (host.activeBufferVoices(), 4);
+
+    host.render (1024);
+    EXPECT_EQ (host.activeBufferVoices(), 3) << "the faded voice has ended";
+
+    host.render (256, { { 0, 127 } });
+    EXPECT_EQ (host.activeBufferVoices(), 4) << "the next note found the faded voice free";
+}
+
+TEST (Synthesizer, TwoNotesInOneBlockSoundFromTheirOwnPositions)
+{
+    ProcessorHarness host;
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    const auto single = host.render (4096, { { 100, 127 } });
+    host.render (44100 * 2);
+    const auto out = host.render (512, { { 100, 127 }, { 300, 127 } });
+
+    EXPECT_EQ (peak (out, 0, 100), 0.0f);
+    for (size_t i = 100; i < 300; ++i)
+        ASSERT_EQ (out[i], single[i]) << i;
+    EXPECT_NE (out[310], single[310]) << "the second note starts at its own position";
+}
+
+TEST (Synthesizer, NoteOffHasNoAudibleEffect)
+{
+    ProcessorHarness withOff, withoutOff;
+    const auto a = withOff.render (20000, { { 0, 127 } }, { 600 });
+    const auto b = withoutOff.render (20000, { { 0, 127 } });
+    EXPECT_EQ (a, b);
+}
+
+TEST (Synthesizer, BufferVoiceEndsByItselfAtTheValidLength)
+{
+    ProcessorHarness host;
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    const int valid = host.processor.getAudioKickBuffer()->validLength;
+    host.render (512, { { 0, 127 } });
+    host.render (valid - 512 - 100);
+    EXPECT_EQ (host.activeBufferVoices(), 1);
+    host.render (512);
+    EXPECT_EQ (host.activeBufferVoices(), 0);
+}
+
+TEST (Synthesizer, VelocityScalesTheBufferedKick)
+{
+    ProcessorHarness host;
+    host.processor.setParameter (23, 1.0f);
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    const auto full = host.render (8192, { { 0, 127 } });
+    host.render (44100 * 2);
+    const auto half = host.render (8192, { { 0, 64 } });
+
+    const float gain = 64 * 0.00787401572f;
+    for (size_t i = 0; i < full.size(); i += 97)
+        ASSERT_NEAR (half[i], full[i] * gain, 1e-6f) << i;
+}
+
+TEST (Synthesizer, AtNinetySixKilohertzWithLongestTimeTheBufferHoldsItsCapacityLessOnePiece)
+{
+    ProcessorHarness host (96000.0);
+    host.processor.setParameter (3, 1.0f);
+    ASSERT_TRUE (host.waitForFreshBuffer (20000));
+    EXPECT_EQ (host.processor.getAudioKickBuffer()->validLength.load(), 88072);
+}
+
+TEST (Synthesizer, ChangeWhileABufferVoiceSoundsWaitsForIt)
+{
+    ProcessorHarness host;
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    host.render (512, { { 0, 127 } });
+    host.processor.setParameter (0, 0.5f);
+    host.render (512);
+    EXPECT_TRUE (host.processor.getSynthesizer()->isAudioRebuildForced()) << "the rebuild waits for the voice";
+    EXPECT_TRUE (host.processor.getAudioKickBuffer()->stale);
+
+    // Notes in the meantime use the direct voice.
+    host.render (512, { { 0, 127 } });
+    EXPECT_TRUE (host.processor.getSynthesizer()->getMainVoice().isVoiceActive());
+}
+
+TEST (Synthesizer, PreviewNotePlaysAKickAtTheNextBlock)
+{
+    ProcessorHarness host;
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    host.processor.getEventAggregator()->post (EventIds::PreviewNote, 0);
+    const auto out = host.render (2048);
+    EXPECT_GT (peak (out), 0.05f);
+}
+
+TEST (Synthesizer, BlocksLongerThanOneVoiceCallAreRenderedWhole)
+{
+    ProcessorHarness small (44100.0, 512), large (44100.0, 8192);
+    const auto a = small.render (16384, { { 0, 127 } });
+    const auto b = large.render (16384, { { 0, 127 } });
+    EXPECT_GT (peak (b, 4096, 8192), 0.01f) << "the second half of a large block is not silent";
+    float maxDifference = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        maxDifference = std::max (maxDifference, std::abs (a[i] - b[i]));
+    EXPECT_LT (maxDifference, 1e-5f);
+}
+
+TEST (Synthesizer, BlocksWithNotesDoNotAllocateOnceTheBuffersExist)
+{
+    ProcessorHarness host;
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (127)), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (90)), 300);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 36), 400);
+    host.processor.processBlock (buffer, midi);
+    for (int block = 0; block < 20; ++block)
+    {
+        const ScopedAllocationCounter counter;
+        host.processor.processBlock (buffer, midi);
+        EXPECT_EQ (counter.count(), 0u) << "block " << block;
+    }
+}
