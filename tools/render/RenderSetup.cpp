@@ -1,0 +1,114 @@
+#include "RenderSetup.h"
+
+#include "engine/AudioDecoding.h"
+#include "engine/SampleCatalogue.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+    juce::File fileFromArgument (const std::string& argument)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argument));
+    }
+
+    std::string loadState (OrviDorvoAudioProcessor& processor, const std::string& argument)
+    {
+        const auto file = fileFromArgument (argument);
+        juce::MemoryBlock bytes;
+        if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+            return "--state: cannot read '" + argument + "'";
+
+        const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
+                                                  static_cast<int> (bytes.getSize()));
+        juce::XmlDocument document (text);
+        const auto root = document.getDocumentElement();
+        if (root == nullptr || document.getLastParseError().isNotEmpty())
+            return "--state: '" + argument + "' is not a saved Dorvo state (no XML root element)";
+
+        processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+        return {};
+    }
+
+    // An audio file the engine can decode, or an empty string with the problem in `error`.
+    juce::String decodableFile (const std::string& option, const std::string& argument, std::string& error)
+    {
+        const auto file = fileFromArgument (argument);
+        if (AudioDecoding::openReader (file) == nullptr)
+        {
+            error = option + ": cannot decode audio file '" + argument + "'";
+            return {};
+        }
+        return file.getFullPathName();
+    }
+
+    bool looksLikePath (const std::string& argument)
+    {
+        return argument.find ('/') != std::string::npos || fileFromArgument (argument).existsAsFile();
+    }
+
+    std::string loadThump (OrviDorvoAudioProcessor& processor, const std::string& argument)
+    {
+        const juce::String name (argument);
+        for (const auto& entry : SampleCatalogue::thumpList())
+            if (entry.name == name)
+            {
+                processor.getMainThumpPlayer()->setSampleByName (name);
+                return {};
+            }
+
+        if (! looksLikePath (argument))
+            return "--thump: '" + argument + "' is neither a thump sample name (see --list-samples) nor a file";
+
+        std::string error;
+        const auto path = decodableFile ("--thump", argument, error);
+        if (path.isEmpty())
+            return error;
+        processor.getMainThumpPlayer()->loadFile (path);
+        return {};
+    }
+
+    std::string loadGrain (OrviDorvoAudioProcessor& processor, const std::string& argument)
+    {
+        const juce::String name (argument);
+        if (const auto catalogue = SampleCatalogue::fullCatalogue(); catalogue != nullptr && ! looksLikePath (argument))
+            for (const auto& entry : *catalogue)
+                if (entry.name == name || entry.name.contains (name))
+                {
+                    processor.getGranularBuffer()->setSourceByName (name);
+                    return {};
+                }
+
+        if (! looksLikePath (argument))
+            return "--grain: '" + argument + "' is neither a catalogue sample name (see --list-samples) nor a file";
+
+        std::string error;
+        const auto path = decodableFile ("--grain", argument, error);
+        if (path.isEmpty())
+            return error;
+        processor.getGranularBuffer()->setSource (ThumpData ("", nullptr, 0, path));
+        return {};
+    }
+} // namespace
+
+std::string applyRenderSetup (OrviDorvoAudioProcessor& processor, const RenderOptions& options)
+{
+    if (! options.stateFile.empty())
+        if (auto error = loadState (processor, options.stateFile); ! error.empty())
+            return error;
+
+    for (const auto& [index, value] : options.parameterSets)
+        processor.setParameter (index, value);
+
+    if (! options.thump.empty())
+        if (auto error = loadThump (processor, options.thump); ! error.empty())
+            return error;
+
+    if (! options.grain.empty())
+        if (auto error = loadGrain (processor, options.grain); ! error.empty())
+            return error;
+
+    if (! options.thump.empty() || ! options.grain.empty())
+        processor.getSynthesizer()->scheduleRebuild (*processor.getAudioKickBuffer());
+
+    return {};
+}
