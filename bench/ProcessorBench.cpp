@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 // One 512-sample block with no voice sounding: the cost of the synthesiser step, the reverb
 // (off, or at full level) and the output limiter.
 static void BM_IdleBlock (benchmark::State& state)
@@ -21,3 +23,109 @@ static void BM_IdleBlock (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 512);
 }
 BENCHMARK (BM_IdleBlock)->Arg (0)->Arg (1)->ArgName ("reverb");
+
+namespace
+{
+    // Runs silent blocks until the audio kick buffer has been rebuilt.
+    void waitForFreshKickBuffer (OrviDorvoAudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        auto& synth = *processor.getSynthesizer();
+        for (;;)
+        {
+            processor.processBlock (buffer, midi);
+            if (! processor.getAudioKickBuffer()->stale && ! synth.isAudioRebuildForced()
+                && ! synth.isAudioRebuildRunning() && ! synth.getAudioSchedule().pending)
+                return;
+            juce::Thread::sleep (1);
+        }
+    }
+} // namespace
+
+// Four buffer voices playing the pre-rendered kick, against a plain addFrom of the same samples
+// into the same block: the cost of buffered playback over a copy.
+static void BM_FourBufferVoices (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrviDorvoAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    waitForFreshKickBuffer (processor);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer notes;
+    for (int i = 0; i < 4; ++i)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (127)), i);
+    juce::MidiBuffer none;
+    int played = 0;
+    for (auto _ : state)
+    {
+        // Restart the four voices before the kick runs out of the buffer.
+        const bool restart = played == 0;
+        processor.processBlock (buffer, restart ? notes : none);
+        played = (played + 512) % 4096;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+BENCHMARK (BM_FourBufferVoices);
+
+static void BM_FourPlainAddFroms (benchmark::State& state)
+{
+    juce::AudioBuffer<float> source (2, 88200), buffer (2, 512);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 88200; ++i)
+            source.setSample (c, i, std::sin (static_cast<float> (i) * 0.01f));
+    int position = 0;
+    for (auto _ : state)
+    {
+        buffer.clear();
+        for (int voice = 0; voice < 4; ++voice)
+            for (int c = 0; c < 2; ++c)
+                buffer.addFrom (c, 0, source, c, position, 512, 0.9f);
+        position = (position + 512) % 4096;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+BENCHMARK (BM_FourPlainAddFroms);
+
+// Constructing a processor, as a host does when it loads the plug-in.
+static void BM_ConstructProcessor (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<OrviDorvoAudioProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+    }
+}
+BENCHMARK (BM_ConstructProcessor)->Unit (benchmark::kMillisecond);
+
+// From a parameter change to a fresh audio kick buffer on an idle machine, with the host calling
+// blocks of 512 samples as fast as it can.
+static void BM_ParameterChangeToFreshBuffer (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrviDorvoAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    waitForFreshKickBuffer (processor);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    float value = 0.3f;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        waitForFreshKickBuffer (processor); // includes the delayed follow-up rebuild of the last change
+        state.ResumeTiming();
+
+        value = value > 0.5f ? 0.3f : value + 0.01f;
+        processor.setParameter (0, value);
+        do
+        {
+            processor.processBlock (buffer, midi);
+            juce::Thread::sleep (1);
+        } while (processor.getAudioKickBuffer()->stale);
+    }
+}
+BENCHMARK (BM_ParameterChangeToFreshBuffer)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -91,7 +91,9 @@ bool DorvoSynthesizer::isAnyBufferVoiceSounding() const noexcept
 
 void DorvoSynthesizer::maintainKickBuffers()
 {
-    const auto now = juce::Time::getApproximateMillisecondCounter();
+    // The framework's approximate counter only moves when something reads the exact one, which a
+    // host without our editor open may never do: read the exact counter (a clock read, no lock).
+    const auto now = juce::Time::getMillisecondCounter();
     const bool act = forceAudioRebuild || forceGuiRebuild
                      || audioRenderThread.schedule.isDue (now) || guiRenderThread.schedule.isDue (now);
     if (! act)

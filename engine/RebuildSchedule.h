@@ -16,7 +16,7 @@ struct RebuildSchedule
     // Due 250 ms plus twice the last render time from now.
     void scheduleFromNow() noexcept
     {
-        dueMs.store (juce::Time::getApproximateMillisecondCounter()
+        dueMs.store (juce::Time::getMillisecondCounter()
                          + 2u * static_cast<std::uint32_t> (lastRenderMs.load()) + 250u);
         pending.store (true);
     }

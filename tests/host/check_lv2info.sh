@@ -18,7 +18,11 @@ expect() { # description, expected count, count
 
 expect "audio outputs" 2 "$(grep -c 'Symbol: *audio_out_' <<<"$info" || true)"
 expect "audio inputs" 0 "$(grep -c 'Symbol: *audio_in_' <<<"$info" || true)"
-expect "atom input port" 1 "$(grep -A1 'atom#AtomPort' <<<"$info" | grep -c 'InputPort' || true)"
+# Ports are listed as blocks that start with "Port N:"; the order of a block's type lines varies.
+atom_inputs=$(awk '/^\tPort [0-9]+:/ { if (atom && input) n++; atom = 0; input = 0 }
+                   /atom#AtomPort/ { atom = 1 } /lv2core#InputPort/ { input = 1 }
+                   END { if (atom && input) n++; print n + 0 }' <<<"$info")
+expect "atom input port" 1 "$atom_inputs"
 expect "MIDI events accepted" 1 "$(grep -c 'midi:MidiEvent' "$ttl" || true)"
 params=0
 for i in $(seq 0 31); do
