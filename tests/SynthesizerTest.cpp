@@ -28,8 +28,10 @@ TEST (Synthesizer, FirstBlockStartsBothRebuildsAndNotesUseTheDirectVoiceUntilThe
     const auto out = host.render (512, { { 0, 127 } });
     EXPECT_FALSE (synth.isAudioRebuildForced());
     EXPECT_FALSE (synth.isGuiRebuildForced());
-    EXPECT_TRUE (synth.getMainVoice().isVoiceActive()) << "a note during the rebuild plays the direct voice";
-    EXPECT_EQ (host.activeBufferVoices(), 0);
+    // The audio rebuild of a whole kick can finish within the same block, before the note is
+    // handled; otherwise the note plays the direct voice. Either way exactly one voice sounds.
+    const bool direct = synth.getMainVoice().isVoiceActive();
+    EXPECT_EQ ((direct ? 1 : 0) + host.activeBufferVoices(), 1);
     EXPECT_GT (peak (out), 0.05f);
 
     ASSERT_TRUE (host.waitForFreshBuffer());
