@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorHarness.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,33 +25,14 @@ static void BM_IdleBlock (benchmark::State& state)
 }
 BENCHMARK (BM_IdleBlock)->Arg (0)->Arg (1)->ArgName ("reverb");
 
-namespace
-{
-    // Runs silent blocks until the audio kick buffer has been rebuilt.
-    void waitForFreshKickBuffer (OrviDorvoAudioProcessor& processor)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        auto& synth = *processor.getSynthesizer();
-        for (;;)
-        {
-            processor.processBlock (buffer, midi);
-            if (! processor.getAudioKickBuffer()->stale && ! synth.isAudioRebuildForced()
-                && ! synth.isAudioRebuildRunning() && ! synth.getAudioSchedule().pending)
-                return;
-            juce::Thread::sleep (1);
-        }
-    }
-} // namespace
-
 // Four buffer voices playing the pre-rendered kick, against a plain addFrom of the same samples
 // into the same block: the cost of buffered playback over a copy.
 static void BM_FourBufferVoices (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    OrviDorvoAudioProcessor processor;
-    processor.prepareToPlay (44100.0, 512);
-    waitForFreshKickBuffer (processor);
+    ProcessorHarness host;
+    host.waitForFreshBuffer();
+    auto& processor = host.processor;
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer notes;
@@ -107,16 +89,15 @@ BENCHMARK (BM_ConstructProcessor)->Unit (benchmark::kMillisecond);
 static void BM_ParameterChangeToFreshBuffer (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    OrviDorvoAudioProcessor processor;
-    processor.prepareToPlay (44100.0, 512);
-    waitForFreshKickBuffer (processor);
+    ProcessorHarness host;
+    auto& processor = host.processor;
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     float value = 0.3f;
     for (auto _ : state)
     {
         state.PauseTiming();
-        waitForFreshKickBuffer (processor); // includes the delayed follow-up rebuild of the last change
+        host.waitForFreshBuffer(); // includes the delayed follow-up rebuild of the last change
         state.ResumeTiming();
 
         value = value > 0.5f ? 0.3f : value + 0.01f;

@@ -18,11 +18,22 @@ namespace AudioDecoding
     // Only channel 0 is played; a second channel is kept for display and stereo sources.
     inline constexpr int maxChannels = 2;
 
+    // Which decoders to try, in order: the basic set plus MP3, or WAV then MP3 only (the grain
+    // layer's sources).
+    enum class Formats
+    {
+        all,
+        wavThenMp3
+    };
+
     namespace detail
     {
-        inline void registerFormats (juce::AudioFormatManager& manager)
+        inline void registerFormats (juce::AudioFormatManager& manager, Formats formats)
         {
-            manager.registerBasicFormats();
+            if (formats == Formats::all)
+                manager.registerBasicFormats();
+            else
+                manager.registerFormat (new juce::WavAudioFormat(), false);
             manager.registerFormat (new juce::MP3AudioFormat(), false);
         }
 
@@ -31,71 +42,64 @@ namespace AudioDecoding
         {
             return reader.numChannels > 0 && reader.lengthInSamples > 0;
         }
+
+        // Tries the formats in turn; makeStream gives a fresh stream for a format, or nullptr to
+        // pass that format over. The first usable reader wins and owns its stream.
+        template <typename MakeStream>
+        std::unique_ptr<juce::AudioFormatReader> firstUsableReader (Formats formats, MakeStream&& makeStream)
+        {
+            juce::AudioFormatManager manager;
+            registerFormats (manager, formats);
+
+            for (int i = 0; i < manager.getNumKnownFormats(); ++i)
+            {
+                auto* format = manager.getKnownFormat (i);
+                std::unique_ptr<juce::InputStream> stream = makeStream (*format);
+                if (stream == nullptr)
+                    continue;
+
+                // On success the reader owns the stream; on failure the format leaves it to us.
+                std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
+                if (reader == nullptr)
+                    continue;
+
+                stream.release();
+                if (isUsable (*reader))
+                    return reader;
+            }
+
+            return nullptr;
+        }
     } // namespace detail
 
-    // Tries each format in turn on the same (rewound) stream; the first usable reader wins.
-    // The bytes must outlive the reader. Returns nullptr when no format accepts them.
-    inline std::unique_ptr<juce::AudioFormatReader> openReader (const void* data, size_t size)
+    // Tries each format in turn on the bytes; the first usable reader wins. The bytes must
+    // outlive the reader. Returns nullptr when no format accepts them.
+    inline std::unique_ptr<juce::AudioFormatReader> openReader (const void* data, size_t size,
+                                                                Formats formats = Formats::all)
     {
         if (data == nullptr || size == 0)
             return nullptr;
 
-        juce::AudioFormatManager manager;
-        detail::registerFormats (manager);
-
-        for (int i = 0; i < manager.getNumKnownFormats(); ++i)
-        {
-            auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
-            // On success the reader owns the stream; on failure the format leaves it to us.
-            std::unique_ptr<juce::AudioFormatReader> reader (manager.getKnownFormat (i)->createReaderFor (stream.get(), false));
-            if (reader == nullptr)
-                continue;
-
-            stream.release();
-            if (detail::isUsable (*reader))
-                return reader;
-        }
-
-        return nullptr;
+        return detail::firstUsableReader (formats, [&] (juce::AudioFormat&) -> std::unique_ptr<juce::InputStream>
+                                          { return std::make_unique<juce::MemoryInputStream> (data, size, false); });
     }
 
     // Opens the file with the first format that claims its type and yields a usable reader.
-    inline std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
+    inline std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file, Formats formats = Formats::all)
     {
         if (! file.existsAsFile())
             return nullptr;
 
-        juce::AudioFormatManager manager;
-        detail::registerFormats (manager);
-
-        for (int i = 0; i < manager.getNumKnownFormats(); ++i)
-        {
-            auto* format = manager.getKnownFormat (i);
-            if (! format->canHandleFile (file))
-                continue;
-
-            auto stream = file.createInputStream();
-            if (stream == nullptr)
-                continue;
-
-            std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
-            if (reader == nullptr)
-                continue;
-
-            stream.release();
-            if (detail::isUsable (*reader))
-                return reader;
-        }
-
-        return nullptr;
+        return detail::firstUsableReader (formats, [&] (juce::AudioFormat& format) -> std::unique_ptr<juce::InputStream>
+                                          { return format.canHandleFile (file) ? file.createInputStream() : nullptr; });
     }
 
     // Safe form of juce::File for a stored path: a relative or empty path names no file.
-    inline std::unique_ptr<juce::AudioFormatReader> openReader (const juce::String& path)
+    inline std::unique_ptr<juce::AudioFormatReader> openReader (const juce::String& path, Formats formats = Formats::all)
     {
         if (! juce::File::isAbsolutePath (path))
             return nullptr;
-        return openReader (juce::File (path));
+        return openReader (juce::File (path), formats);
     }
 
     // Reads the start of the reader into dest, resized to

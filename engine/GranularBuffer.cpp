@@ -1,5 +1,7 @@
 #include "engine/GranularBuffer.h"
 
+#include "engine/AudioDecoding.h"
+
 #include "engine/EngineGlobals.h"
 #include "engine/NoiseGenerator.h"
 #include "engine/SampleCatalogue.h"
@@ -120,41 +122,6 @@ namespace
 
         return gain <= 150.0f;
     }
-
-    std::unique_ptr<juce::AudioFormatReader> readerForBytes (const void* data, int size)
-    {
-        juce::WavAudioFormat wav;
-        juce::MP3AudioFormat mp3;
-
-        for (juce::AudioFormat* format : { static_cast<juce::AudioFormat*> (&wav), static_cast<juce::AudioFormat*> (&mp3) })
-        {
-            auto* stream = new juce::MemoryInputStream (data, static_cast<size_t> (size), false);
-
-            if (auto* reader = format->createReaderFor (stream, true))
-                return std::unique_ptr<juce::AudioFormatReader> (reader);
-        }
-
-        return {};
-    }
-
-    std::unique_ptr<juce::AudioFormatReader> readerForFile (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        juce::MP3AudioFormat mp3;
-
-        for (juce::AudioFormat* format : { static_cast<juce::AudioFormat*> (&wav), static_cast<juce::AudioFormat*> (&mp3) })
-        {
-            auto stream = file.createInputStream();
-
-            if (stream == nullptr)
-                return {};
-
-            if (auto* reader = format->createReaderFor (stream.release(), true))
-                return std::unique_ptr<juce::AudioFormatReader> (reader);
-        }
-
-        return {};
-    }
 } // namespace
 
 GranularBuffer::GranularBuffer (std::shared_ptr<EventAggregator> aggregatorToUse, const ThumpData& entry,
@@ -229,9 +196,11 @@ void GranularBuffer::rebuildFrom (const ThumpData& entry)
     ++buildCount;
     ready = false;
 
+    using AudioDecoding::Formats;
+
     if (entry.isEmbedded())
     {
-        if (auto reader = readerForBytes (entry.data, entry.size))
+        if (auto reader = AudioDecoding::openReader (entry.data, static_cast<size_t> (entry.size), Formats::wavThenMp3))
             buildTexture (*reader, entry.name);
         return;
     }
@@ -239,19 +208,9 @@ void GranularBuffer::rebuildFrom (const ThumpData& entry)
     if (entry.path.isEmpty())
         return;
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    const juce::ScopedLock loading (fileLoadingLock());
-
     // An unusable path (a directory, a relative path, a missing file) gives no reader.
-    if (juce::File::isAbsolutePath (entry.path))
-    {
-        const juce::File file (entry.path);
-
-        if (file.existsAsFile())
-            reader = readerForFile (file);
-    }
-
-    if (reader != nullptr)
+    const juce::ScopedLock loading (fileLoadingLock());
+    if (auto reader = AudioDecoding::openReader (entry.path, Formats::wavThenMp3))
         buildTexture (*reader, entry.name);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/DorvoVoice.h"
-#include "engine/DummySound.h"
 #include "engine/EngineGlobals.h"
+#include "support/VoiceTestSupport.h"
 #include "events/EventIds.h"
 #include "support/AllocationCounter.h"
 #include "support/RecordingListener.h"
@@ -14,25 +14,7 @@ namespace
 {
     namespace Index = ParameterTable::Index;
 
-    // The parameter values of a new instance.
-    constexpr float defaultValues[ParameterTable::numParameters] = {
-        0.209f, 0.2f, 0.417f, 0.603f, 0.428f, 0.121f, 0.981f, 0.173f, 1.0f, 0.519f, 0.303f,
-        0.5f,   0.5f, 0.0f,   0.0f,   0.5f,   0.5f,   0.5f,   0.0f,   0.262f, 0.0f, 0.5f,
-        0.5f,   0.0f, 0.01f,  0.0f,   0.01f,  0.0f,   0.237f, 0.898f, 0.846f, 0.38f
-    };
 
-    // Starts voices the way the synthesiser does (note, channel, sound, then startNote).
-    class VoiceStarter : public juce::Synthesiser
-    {
-    public:
-        void start (juce::SynthesiserVoice& voice, int note, float velocity)
-        {
-            startVoice (&voice, sound.get(), 1, note, velocity);
-        }
-
-    private:
-        juce::SynthesiserSound::Ptr sound { new DummySound() };
-    };
 
     // Fractional positions where the signal changes sign.
     std::vector<double> zeroCrossings (const std::vector<float>& v, size_t from, size_t to)
@@ -64,8 +46,7 @@ protected:
     void SetUp() override
     {
         EngineGlobals::setSampleRate (44100.0);
-        for (int i = 0; i < ParameterTable::numParameters; ++i)
-            parameters.set (i, defaultValues[i]);
+        applyDefaultParameters (parameters);
         thump->setSampleByName ("kick_16");
     }
 

@@ -1,6 +1,6 @@
 #include "engine/DorvoVoice.h"
-#include "engine/DummySound.h"
 #include "engine/EngineGlobals.h"
+#include "support/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,7 @@
 
 namespace
 {
-    constexpr float defaultValues[ParameterTable::numParameters] = {
-        0.209f, 0.2f, 0.417f, 0.603f, 0.428f, 0.121f, 0.981f, 0.173f, 1.0f, 0.519f, 0.303f,
-        0.5f,   0.5f, 0.0f,   0.0f,   0.5f,   0.5f,   0.5f,   0.0f,   0.262f, 0.0f, 0.5f,
-        0.5f,   0.0f, 0.01f,  0.0f,   0.01f,  0.0f,   0.237f, 0.898f, 0.846f, 0.38f
-    };
 
-    class VoiceStarter : public juce::Synthesiser
-    {
-    public:
-        void start (juce::SynthesiserVoice& voice, int note, float velocity)
-        {
-            startVoice (&voice, sound.get(), 1, note, velocity);
-        }
-
-    private:
-        juce::SynthesiserSound::Ptr sound { new DummySound() };
-    };
 
     // The default state's kick (thump "kick_16", grain "snare_5"), velocity 1, rendered in the
     // re-render thread's 128-sample pieces until the voice ends.
@@ -41,8 +25,7 @@ namespace
     {
         EngineGlobals::setSampleRate (44100.0);
         ParameterValues parameters;
-        for (int i = 0; i < ParameterTable::numParameters; ++i)
-            parameters.set (i, defaultValues[i]);
+        applyDefaultParameters (parameters);
 
         auto aggregator = std::make_shared<EventAggregator> ("golden");
         auto thump = std::make_shared<ThumpPlayer> (&parameters, aggregator, "_golden");
