@@ -89,6 +89,13 @@ bool DorvoSynthesizer::isAnyBufferVoiceSounding() const noexcept
     return false;
 }
 
+bool DorvoSynthesizer::areKickBuffersSettled() const
+{
+    return ! audioKickBuffer->stale && ! forceAudioRebuild && ! forceGuiRebuild
+           && ! audioRenderThread.schedule.pending && ! guiRenderThread.schedule.pending
+           && ! audioRenderThread.isThreadRunning() && ! guiRenderThread.isThreadRunning();
+}
+
 void DorvoSynthesizer::maintainKickBuffers()
 {
     // The framework's approximate counter only moves when something reads the exact one, which a

@@ -62,6 +62,10 @@ public:
     // Any thread.
     bool isAnyBufferVoiceSounding() const noexcept;
 
+    // Any thread: the audio kick buffer is fresh and no rebuild is forced, pending or running,
+    // so notes play from the buffer until the next change.
+    bool areKickBuffersSettled() const;
+
     bool isAudioRebuildForced() const noexcept { return forceAudioRebuild.load(); }
     bool isGuiRebuildForced() const noexcept { return forceGuiRebuild.load(); }
     const RebuildSchedule& getAudioSchedule() const noexcept { return audioRenderThread.schedule; }

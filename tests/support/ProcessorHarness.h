@@ -43,13 +43,10 @@ struct ProcessorHarness
     bool waitForFreshBuffer (int timeoutMs = 10000)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        auto& synth = *processor.getSynthesizer();
         while (juce::Time::getMillisecondCounter() < deadline)
         {
             render (blockSize);
-            if (! processor.getAudioKickBuffer()->stale && ! synth.isAudioRebuildForced()
-                && ! synth.isAudioRebuildRunning() && ! synth.isGuiRebuildRunning()
-                && ! synth.getAudioSchedule().pending)
+            if (processor.getSynthesizer()->areKickBuffersSettled())
                 return true;
             juce::Thread::sleep (5);
         }

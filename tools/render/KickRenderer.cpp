@@ -20,7 +20,6 @@ void KickRenderer::processBlock (juce::AudioBuffer<float>& block, const juce::Mi
 bool KickRenderer::waitForFreshKickBuffer (int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    auto& synth = *processor.getSynthesizer();
     juce::AudioBuffer<float> block (processor.getTotalNumOutputChannels(), blockSize);
     const juce::MidiBuffer noMidi;
 
@@ -28,9 +27,7 @@ bool KickRenderer::waitForFreshKickBuffer (int timeoutMs)
     {
         block.clear();
         processBlock (block, noMidi);
-        if (! processor.getAudioKickBuffer()->stale && ! synth.isAudioRebuildForced()
-            && ! synth.isAudioRebuildRunning() && ! synth.isGuiRebuildRunning()
-            && ! synth.getAudioSchedule().pending)
+        if (processor.getSynthesizer()->areKickBuffersSettled())
             return true;
         juce::Thread::sleep (5);
     }
