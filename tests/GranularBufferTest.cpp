@@ -5,6 +5,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,10 +67,8 @@ namespace
         void SetUp() override
         {
             EngineGlobals::setSampleRate (44100.0);
-            ASSERT_TRUE (directory.createDirectory());
+            ASSERT_TRUE (directory.isDirectory());
         }
-
-        void TearDown() override { directory.deleteRecursively(); }
 
         std::unique_ptr<GranularBuffer> makeBuffer() const
         {
@@ -104,8 +104,8 @@ namespace
             return ThumpData ({}, nullptr, 0, file.getFullPathName());
         }
 
-        juce::File directory = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("dorvo_granular", "");
+        ScratchFolder scratch;
+        const juce::File& directory = scratch.getFile();
     };
 } // namespace
 

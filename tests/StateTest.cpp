@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateFormat.h"
 #include "support/RecordingListener.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -138,8 +139,8 @@ TEST (State, ValueTextsAreReadLikeNumbersAndNonFiniteOnesAsZero)
 
 TEST (State, CatalogueNameAndFilePathPrecedence)
 {
-    const juce::TemporaryFile folder;
-    ASSERT_TRUE (folder.getFile().createDirectory());
+    const ScratchFolder folder;
+    ASSERT_TRUE (folder.getFile().isDirectory());
     const auto sample = folder.getFile().getChildFile (juce::String::fromUTF8 ("Kick \xc3\x84rger.wav"));
     {
         juce::WavAudioFormat wav;

@@ -1,6 +1,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/SampleCatalogue.h"
 #include "engine/ThumpPlayer.h"
+#include "support/ScratchFolder.h"
 #include "support/AllocationCounter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -133,14 +134,12 @@ protected:
         parameters.set (9, 1.0);  // thump volume
         parameters.set (10, 0.5); // thump fade
         parameters.set (11, 0.5); // thump colour: unfiltered
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dorvo_thump_test", "", false);
-        ASSERT_TRUE (dir.createDirectory());
+        ASSERT_TRUE (dir.isDirectory());
     }
 
     void TearDown() override
     {
         EngineGlobals::setSampleRate (44100.0);
-        dir.deleteRecursively();
     }
 
     std::shared_ptr<ThumpPlayer> makePlayer (const juce::String& suffix = "_test")
@@ -157,7 +156,8 @@ protected:
 
     ParameterValues parameters;
     std::shared_ptr<EventAggregator> aggregator = std::make_shared<EventAggregator> ("thump test");
-    juce::File dir;
+    ScratchFolder scratch;
+    const juce::File& dir = scratch.getFile();
 };
 
 TEST_F (ThumpPlayerTest, StartsWithFirstCuratedSampleReadyToPlay)
