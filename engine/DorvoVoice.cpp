@@ -12,7 +12,6 @@ namespace
 {
     namespace Index = ParameterTable::Index;
 
-    constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
     constexpr float pi = juce::MathConstants<float>::pi;
 
     // Truncation toward zero that saturates: a restored state may hold any number, and a NaN
@@ -86,7 +85,7 @@ void DorvoVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
 
     // "click": the oscillators start up to a quarter cycle into the sine.
     osc.bodyPhase = osc.modPhase = pf (Index::click) * 0.24f;
-    osc.modSine = std::sin (twoPi * static_cast<double> (osc.modPhase));
+    osc.modSine = VoiceDsp::sinOfCycles (osc.modPhase);
 
     // EQ boosts raise the level, so the body is turned down to match.
     {
@@ -297,7 +296,7 @@ void DorvoVoice::renderBody (float* out, int n) noexcept
     const float fade = thump != nullptr ? thump->getFadeSeconds() : 0.0f;
     const float duckStep = pi / (voiceRate * fade);
 
-    // The evolving state and the note's constants live in locals for the loop, so that the
+    // The evolving state and the note's constants live in locals for the loops, so that the
     // stores to out and to the work rows cannot force them through memory on every sample.
     Oscillators st = osc;
     const bool withModulation = modEnabled;
@@ -305,8 +304,16 @@ void DorvoVoice::renderBody (float* out, int n) noexcept
     const float depthStep = modStep, depthFloor = modFloor, noiseFall = noiseDecay;
     const float gain = bodyGain, outputGain = velocityGain;
 
+    // The body runs in passes over the call's samples. The sines depend on nothing that a later
+    // sample feeds back, so they are taken in passes of their own, free of the recurrences, where
+    // many samples are in flight at once. Each pass computes exactly what one pass sample by
+    // sample would.
+
+    // Pass 1: glide, modulator phase and depth, amplitude and the ducked envelope.
     for (int k = 0; k < n; ++k)
     {
+        const auto i = static_cast<size_t> (k);
+
         // Towards the end the target frequency sinks slowly.
         if (st.amplitude < 0.2f)
             st.targetFrequency = std::max (0.0f, st.targetFrequency - 5.0e-08f);
@@ -324,27 +331,19 @@ void DorvoVoice::renderBody (float* out, int n) noexcept
             st.single += (st.targetFrequency - st.single) * sweep;
             st.frequency = static_cast<float> ((1.0 - shape) * static_cast<double> (st.single) + shape * static_cast<double> (st.cascade3));
         }
-
-        // Phases; the modulator bends the body frequency ("pm") with the depth before its update.
-        // modSine is the sine of the modulator phase as it stands (kept from the last update).
-        float f = st.frequency;
-        if (withModulation)
-            f = static_cast<float> (static_cast<double> (st.frequency) * (1.0 + static_cast<double> (st.modDepth) * st.modSine * pm));
-        st.bodyPhase += f;
-        if (st.bodyPhase >= 1.0f)
-            st.bodyPhase -= 1.0f;
+        frequencyRow[i] = st.frequency;
 
         st.modDepth += depthStep;
         if (st.modDepth < depthFloor)
             st.modDepth = depthFloor;
         if (st.modDepth > 1.0f)
             st.modDepth = 1.0f;
+        depthRow[i] = st.modDepth;
 
         st.modPhase += st.frequency / modDivisor;
         if (st.modPhase >= 1.0f)
             st.modPhase -= 1.0f;
-        if (withModulation)
-            st.modSine = std::sin (twoPi * static_cast<double> (st.modPhase));
+        phaseRow[i] = st.modPhase;
 
         // Amplitude: hold, then a linear fall; the envelope smooths it.
         const int holdBefore = st.holdCount;
@@ -355,7 +354,7 @@ void DorvoVoice::renderBody (float* out, int n) noexcept
         if (st.amplitude < 0.0f)
             st.amplitude = 0.0f;
         st.envelope += (st.amplitude - st.envelope) * smoothing;
-        envelopeRow[static_cast<size_t> (k)] = st.envelope;
+        envelopeRow[i] = st.envelope;
 
         // The body is pulled down by the thump volume while the thump fades.
         float e = st.envelope;
@@ -364,14 +363,48 @@ void DorvoVoice::renderBody (float* out, int n) noexcept
             e = static_cast<float> (static_cast<double> (st.envelope) - (0.5 + 0.5 * std::cos (static_cast<double> (st.duckPhase))) * thumpVolume);
             st.duckPhase += duckStep;
         }
+        bodyRow[i] = e;
+    }
 
-        // A "sub mix" of 0 adds an exact zero, so it is skipped.
-        const double sub = (withModulation && subMix != 0.0) ? static_cast<double> (st.modDepth) * st.modSine * subMix * 0.5 : 0.0;
-        double s = std::sin (twoPi * static_cast<double> (st.bodyPhase)) + sub;
-        if (invert)
-            s = -s;
-        const float body = static_cast<float> (static_cast<double> (gain) * static_cast<double> (e) * s);
-        bodyRow[static_cast<size_t> (k)] = body;
+    // Pass 2: the sine of the modulator phase after each sample's update.
+    if (withModulation)
+        VoiceDsp::sinOfCyclesRow (phaseRow.data(), modSineRow.data(), n);
+
+    // Pass 3: the body phase. The modulator bends the body frequency ("pm") with the depth and
+    // the sine as they stood before the sample's update.
+    {
+        float depthBefore = osc.modDepth;
+        double sineBefore = osc.modSine;
+        for (int k = 0; k < n; ++k)
+        {
+            const auto i = static_cast<size_t> (k);
+            float f = frequencyRow[i];
+            if (withModulation)
+            {
+                f = static_cast<float> (static_cast<double> (f) * (1.0 + static_cast<double> (depthBefore) * sineBefore * pm));
+                depthBefore = depthRow[i];
+                sineBefore = modSineRow[i];
+            }
+            st.bodyPhase += f;
+            if (st.bodyPhase >= 1.0f)
+                st.bodyPhase -= 1.0f;
+            phaseRow[i] = st.bodyPhase;
+        }
+        if (withModulation)
+            st.modSine = sineBefore;
+    }
+
+    // Pass 4: the body, the sine plus the sub oscillator (a "sub mix" of 0 adds an exact zero,
+    // so it is skipped), under the ducked envelope.
+    VoiceDsp::sinOfCyclesRow (phaseRow.data(), sineRow.data(), n);
+    const bool withSub = withModulation && subMix != 0.0;
+    const double sign = invert ? -1.0 : 1.0;
+    for (int k = 0; k < n; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        const double sub = withSub ? static_cast<double> (depthRow[i]) * modSineRow[i] * subMix * 0.5 : 0.0;
+        const double s = (sineRow[i] + sub) * sign;
+        bodyRow[i] = static_cast<float> (static_cast<double> (gain) * static_cast<double> (bodyRow[i]) * s);
     }
 
     // Noise and mix, in a second pass: the noise does not depend on the body, and without the

@@ -130,10 +130,17 @@ private:
 
     OutputChain chain;
 
-    // Work rows of one call: smoothed body envelope (later the grain gain), grain samples, body.
+    // Work rows of one call: smoothed body envelope (later the grain gain), grain samples, body
+    // (first its ducked envelope); and the body's passes: glide frequency, modulation depth,
+    // phase (the modulator's, then the body's), the modulator's sine and the body's sine.
     std::array<float, maxBlockSize> envelopeRow {};
     std::array<float, maxBlockSize> grainRow {};
     std::array<float, maxBlockSize> bodyRow {};
+    std::array<float, maxBlockSize> frequencyRow {};
+    std::array<float, maxBlockSize> depthRow {};
+    std::array<float, maxBlockSize> phaseRow {};
+    std::array<double, maxBlockSize> modSineRow {};
+    std::array<double, maxBlockSize> sineRow {};
 
     int grainPosition = 0;
     std::array<GrainFilter, 4> grainFilters {};

@@ -291,122 +291,103 @@ namespace
 template <int type, bool withFirstLimiter>
 void OutputChain::runChain (float* out, int n, float a) noexcept
 {
-    // Every stage works sample by sample and its state depends only on its own input, so the
-    // chain runs as one short pass per stage over the block: the same numbers as a single pass,
-    // but each pass has a short dependency chain per sample, which lets the processor overlap
-    // many samples. The state lives in locals, so the stores to out cannot force it to memory.
+    // Every stage works sample by sample, so the whole chain runs in one pass over the block.
+    // Each stage's gain is a recurrence of its own; in one pass the processor works on the
+    // stages' recurrences side by side instead of one after another. The state lives in locals,
+    // so the stores to out cannot force it to memory.
+    float limiterGain = firstGain, limiterHold = firstHold;
+    RidingStage stage1 { gain1, smooth1, count1 };
+    RidingStage stage2 { gain2, smooth2, count2 };
+    float finalGain = gain3;
+    int finalCount = count3;
 
-    // First limiter (when asked for) and stage 1: rides the gain down on peaks above 1.1, with a
-    // soft knee above 0.95.
+    // The distortions' settings and state.
+    const float drive = distDrive, makeup = distMakeup;
+    const float boost = 1.0f + 0.6f * a, clip1 = 0.9f - 0.5f * a, clip2 = 0.9f - 0.2f * a;
+    float tubeLevel = shaper.tubeLevel;
+    const float tubeRate = shaper.tubeRate;
+    // Steps of 1/1023 at "dist" 0 down to 1/3 at "dist" 1.
+    const float steps = type == bitCrush ? std::exp2 (10.0f - 8.0f * std::sqrt (a)) - 1.0f : 1.0f;
+    // Only the first band follows the knob; the second keeps the drive of the last set-up.
+    auto bands = shaper.bands;
+    bands[0].amount = a;
+
+    for (int k = 0; k < n; ++k)
     {
-        RidingStage stage { gain1, smooth1, count1 };
-        float limiterGain = firstGain, limiterHold = firstHold;
-        for (int k = 0; k < n; ++k)
-        {
-            float x = out[k];
-            if constexpr (withFirstLimiter)
-                x = firstLimiterSample (x, limiterGain, limiterHold);
+        float x = out[k];
+        if constexpr (withFirstLimiter)
+            x = firstLimiterSample (x, limiterGain, limiterHold);
 
-            stage.update (std::abs (x), 1.1f, 0.005f, 0.0016666666f, 0.005f);
-            float y = stage.smooth * x;
-            if (std::abs (y) > 0.95f)
-            {
-                const float sign = y > 0.0f ? 1.0f : -1.0f;
-                const float t = y - sign * 0.95f;
-                y = sign * 0.95f + t / (1.0f + std::abs (t));
-            }
-            out[k] = y;
+        // Stage 1: rides the gain down on peaks above 1.1, with a soft knee above 0.95.
+        stage1.update (std::abs (x), 1.1f, 0.005f, 0.0016666666f, 0.005f);
+        float y = stage1.smooth * x;
+        if (std::abs (y) > 0.95f)
+        {
+            const float sign = y > 0.0f ? 1.0f : -1.0f;
+            const float t = y - sign * 0.95f;
+            y = sign * 0.95f + t / (1.0f + std::abs (t));
         }
-        gain1 = stage.gain;
-        smooth1 = stage.smooth;
-        count1 = stage.count;
-        firstGain = limiterGain;
-        firstHold = limiterHold;
-    }
 
-    // Stage 2: the same above 0.93, faster, without the knee.
-    {
-        RidingStage stage { gain2, smooth2, count2 };
-        for (int k = 0; k < n; ++k)
+        // Stage 2: the same above 0.93, faster, without the knee.
+        stage2.update (std::abs (y), 0.93f, 0.008f, 0.0026666669f, 0.008f);
+        y = stage2.smooth * y;
+
+        // The distortion chosen by parameter 24.
+        if constexpr (type == softClipDrive)
         {
-            const float y = out[k];
-            stage.update (std::abs (y), 0.93f, 0.008f, 0.0026666669f, 0.008f);
-            out[k] = stage.smooth * y;
+            y = VoiceDsp::softClip (y * drive) * makeup;
         }
-        gain2 = stage.gain;
-        smooth2 = stage.smooth;
-        count2 = stage.count;
-    }
-
-    // The distortion chosen by parameter 24.
-    if constexpr (type == softClipDrive)
-    {
-        const float drive = distDrive, makeup = distMakeup;
-        for (int k = 0; k < n; ++k)
-            out[k] = VoiceDsp::softClip (out[k] * drive) * makeup;
-    }
-    else if constexpr (type == doubleClip)
-    {
-        const float boost = 1.0f + 0.6f * a, first = 0.9f - 0.5f * a, second = 0.9f - 0.2f * a;
-        for (int k = 0; k < n; ++k)
-            out[k] = VoiceDsp::clipAbove (VoiceDsp::clipAbove (out[k] * boost, first), second);
-    }
-    else if constexpr (type == tube)
-    {
-        float l = shaper.tubeLevel;
-        const float rate = shaper.tubeRate;
-        const float knee = 0.9f - 0.5f * a;
-        for (int k = 0; k < n; ++k)
+        else if constexpr (type == doubleClip)
         {
-            float y = out[k] * (1.0f - l) * (1.0f + 0.6f * a);
+            y = VoiceDsp::clipAbove (VoiceDsp::clipAbove (y * boost, clip1), clip2);
+        }
+        else if constexpr (type == tube)
+        {
+            y = y * (1.0f - tubeLevel) * boost;
             const float magnitude = std::abs (y);
-            if (magnitude > knee)
-                l += rate * (magnitude - knee) * (1.0f - l) * (1.0f - l);
+            if (magnitude > clip1)
+                tubeLevel += tubeRate * (magnitude - clip1) * (1.0f - tubeLevel) * (1.0f - tubeLevel);
             else
-                l -= (knee - magnitude) * rate * (0.6f * a + l);
+                tubeLevel -= (clip1 - magnitude) * tubeRate * (0.6f * a + tubeLevel);
             y = y * (1.0f + 0.2f * a * a);
-            out[k] = VoiceDsp::clipAbove (y, 0.9f - 0.2f * a);
+            y = VoiceDsp::clipAbove (y, clip2);
         }
-        shaper.tubeLevel = l;
-    }
-    else if constexpr (type == bitCrush)
-    {
-        // Steps of 1/1023 at "dist" 0 down to 1/3 at "dist" 1.
-        const float steps = std::exp2 (10.0f - 8.0f * std::sqrt (a)) - 1.0f;
-        for (int k = 0; k < n; ++k)
-            out[k] = std::round (out[k] * steps) / steps;
-    }
-    else
-    {
-        // Only the first band follows the knob; the second keeps the drive of the last set-up.
-        auto bands = shaper.bands;
-        bands[0].amount = a;
-        for (int k = 0; k < n; ++k)
-            out[k] = bands[1].process (bands[0].process (out[k]));
-        shaper.bands = bands;
+        else if constexpr (type == bitCrush)
+        {
+            y = std::round (y * steps) / steps;
+        }
+        else
+        {
+            y = bands[1].process (bands[0].process (y));
+        }
+
+        // Final limiter: holds the gain for 735 samples after a peak above 1, then releases.
+        const int c = countDown (finalCount);
+        if (c < 2)
+            finalGain += (1.0f - finalGain) * 0.01f;
+        else if (c <= 735)
+            finalGain += (1.0f - finalGain) * 0.000625f;
+        const float magnitude = std::abs (y);
+        if (magnitude > 1.0f && finalGain > 1.0f / magnitude)
+        {
+            finalGain = 1.0f / magnitude;
+            finalCount = 1470;
+        }
+        out[k] = y * finalGain;
     }
 
-    // Final limiter: holds the gain for 735 samples after a peak above 1, then releases.
-    {
-        float gain = gain3;
-        int count = count3;
-        for (int k = 0; k < n; ++k)
-        {
-            const float y = out[k];
-            const int c = countDown (count);
-            if (c < 2)
-                gain += (1.0f - gain) * 0.01f;
-            else if (c <= 735)
-                gain += (1.0f - gain) * 0.000625f;
-            const float magnitude = std::abs (y);
-            if (magnitude > 1.0f && gain > 1.0f / magnitude)
-            {
-                gain = 1.0f / magnitude;
-                count = 1470;
-            }
-            out[k] = y * gain;
-        }
-        gain3 = gain;
-        count3 = count;
-    }
+    firstGain = limiterGain;
+    firstHold = limiterHold;
+    gain1 = stage1.gain;
+    smooth1 = stage1.smooth;
+    count1 = stage1.count;
+    gain2 = stage2.gain;
+    smooth2 = stage2.smooth;
+    count2 = stage2.count;
+    if constexpr (type == tube)
+        shaper.tubeLevel = tubeLevel;
+    if constexpr (type == quadTube)
+        shaper.bands = bands;
+    gain3 = finalGain;
+    count3 = finalCount;
 }

@@ -1,37 +1,10 @@
 #pragma once
 
+#include "engine/VoiceDsp.h"
 #include "processor/ParameterValues.h"
 
 #include <array>
-#include <cmath>
 
-// Small shaping helpers shared by the kick voice and its output chain.
-namespace VoiceDsp
-{
-    // 1 - e^(-2 pi f / sr) in float: the coefficient of a one-pole smoother with corner f.
-    inline float onePoleCoefficient (float hertz, float sampleRate) noexcept
-    {
-        return 1.0f - std::exp (-6.2831855f * hertz / sampleRate);
-    }
-
-    inline float softClip (float x) noexcept { return x / (1.0f + std::abs (x)); }
-
-    // Leaves |v| <= threshold alone and bends what lies beyond it with a soft clip.
-    inline float clipAbove (float v, float threshold) noexcept
-    {
-        if (v > threshold)
-        {
-            const float d = v - threshold;
-            return d / (std::abs (d) + 1.0f) + threshold;
-        }
-        if (v < -threshold)
-        {
-            const float d = v + threshold;
-            return d / (std::abs (d) + 1.0f) - threshold;
-        }
-        return v;
-    }
-} // namespace VoiceDsp
 
 // One band of the "quad tube" distortion: a two-stage low-pass splits the input into a low and a
 // high part, each driven through a level that rises with the signal above a knee.
