@@ -1,9 +1,13 @@
+#include "engine/DorvoBufferVoice.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorHarness.h"
+#include "support/VoiceTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 // One 512-sample block with no voice sounding: the cost of the synthesiser step, the reverb
 // (off, or at full level) and the output limiter.
@@ -51,6 +55,42 @@ static void BM_FourBufferVoices (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 512);
 }
 BENCHMARK (BM_FourBufferVoices);
+
+// Like for like with the plain addFroms below: four buffer voices rendering a 512-sample block
+// straight from a full kick buffer, without the rest of the audio block around them.
+static void BM_FourBufferVoicesRender (benchmark::State& state)
+{
+    // Full velocity sensitivity, so that velocity 0.9 plays at the plain addFroms' gain of 0.9.
+    ParameterValues parameters;
+    applyDefaultParameters (parameters);
+    parameters.set (ParameterTable::Index::velocity, 1.0);
+    auto kick = std::make_shared<KickBuffer> (nullptr, 2, 88200);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 88200; ++i)
+            kick->samples.setSample (c, i, std::sin (static_cast<float> (i) * 0.01f));
+    kick->validLength = 88200;
+
+    std::vector<std::unique_ptr<DorvoBufferVoice>> voices;
+    VoiceStarter starter;
+    for (int i = 0; i < 4; ++i)
+        voices.push_back (std::make_unique<DorvoBufferVoice> (&parameters, kick));
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position == 0)
+            for (auto& voice : voices)
+                starter.start (*voice, 36, 0.9f);
+        buffer.clear();
+        for (auto& voice : voices)
+            voice->renderNextBlock (buffer, 0, 512);
+        position = (position + 512) % 4096;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+BENCHMARK (BM_FourBufferVoicesRender);
 
 static void BM_FourPlainAddFroms (benchmark::State& state)
 {
