@@ -67,24 +67,25 @@ class Failure(Exception):
 
 
 def end_with_driver():
-    """Runs in each child before exec: the kernel sends it SIGTERM if this driver dies, even by
-    SIGKILL on a test time-out, so that no JACK server or client outlives the test."""
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    """Runs in each child before exec: the kernel kills the child if this driver dies, even by
+    SIGKILL, so that nothing it started outlives it. (SIGKILL, as ctest's time-out sends: a JACK
+    server told to stop while its clients vanish can hang.)"""
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Processes:
-    """Every process the test started, each stopped by its own id."""
+    """Every process the test started, by name; each is stopped by its own id."""
 
     def __init__(self, log_dir, env):
-        self.log_dir, self.env, self.started = log_dir, env, []
+        self.log_dir, self.env, self.running = log_dir, env, {}
 
     def start(self, name, args, keep_stdin_open=False):
         log = open(os.path.join(self.log_dir, name + ".log"), "w")
         process = subprocess.Popen(args, env=self.env, stdout=log, stderr=subprocess.STDOUT,
                                    stdin=subprocess.PIPE if keep_stdin_open else subprocess.DEVNULL,
-                                   preexec_fn=end_with_driver)
+                                   start_new_session=True, preexec_fn=end_with_driver)
         log.close()
-        self.started.append((name, process))
+        self.running[name] = process
         return process
 
     def log(self, name):
@@ -95,18 +96,19 @@ class Processes:
         return self.log(name)[-2000:]
 
     def check_running(self, *names):
-        for name, process in self.started:
-            if name in names and process.poll() is not None:
-                raise Failure(f"{name} exited with {process.returncode}:\n{self.log_tail(name)}")
+        for name in names:
+            if self.running[name].poll() is not None:
+                raise Failure(f"{name} exited with {self.running[name].returncode}:\n"
+                              f"{self.log_tail(name)}")
 
-    def stop(self, name, process):
-        """Closing a process's input ends jalv (it quits at end of input); the others end on
-        SIGTERM. A process that does not end within a few seconds is killed."""
+    def stop(self, name):
+        """Closing its input ends jalv (it quits at end of input); the others end on SIGTERM.
+        A process that does not end within a few seconds is killed. Returns the exit code."""
+        process = self.running.pop(name)
         if process.stdin:
             process.stdin.close()
             try:
-                process.wait(timeout=5)
-                return
+                return process.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 pass
         if process.poll() is None:
@@ -115,12 +117,11 @@ class Processes:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 process.kill()
-                process.wait()
+        return process.wait()
 
     def stop_all(self):
-        for name, process in reversed(self.started):
-            self.stop(name, process)
-        self.started.clear()
+        for name in reversed(list(self.running)):
+            self.stop(name)
 
 
 def wait_until(description, condition, timeout, processes, *watched):
@@ -135,18 +136,9 @@ def wait_until(description, condition, timeout, processes, *watched):
 
 
 def jack_ports(env):
-    """Maps each port of the server to the ports connected to it, or None without a server."""
-    result = subprocess.run(["jack_lsp", "-c"], env=env, capture_output=True, text=True, timeout=30)
-    if result.returncode != 0:
-        return None
-    ports, current = {}, None
-    for line in result.stdout.splitlines():
-        if line.startswith((" ", "\t")):
-            ports[current].add(line.strip())
-        elif line:
-            current = line.strip()
-            ports[current] = set()
-    return ports
+    """The server's port names, or None while no server answers."""
+    result = subprocess.run(["jack_lsp"], env=env, capture_output=True, text=True, timeout=30)
+    return set(result.stdout.splitlines()) if result.returncode == 0 else None
 
 
 def start_jack(processes, env, server):
@@ -170,7 +162,7 @@ def play_and_record(processes, env, uri, recording):
     processes.start("jalv", ["jalv", "-n", CLIENT, "-x", uri], keep_stdin_open=True)
     outputs = [f"{CLIENT}:audio_out_1", f"{CLIENT}:audio_out_2"]
     midi_in = f"{CLIENT}:in"
-    wait_until("jalv's ports", lambda: set(outputs + [midi_in]) <= set(jack_ports(env) or {}),
+    wait_until("jalv's ports", lambda: set(outputs + [midi_in]) <= (jack_ports(env) or set()),
                PORTS_TIMEOUT, processes, "jalv")
 
     notes = []
@@ -178,13 +170,14 @@ def play_and_record(processes, env, uri, recording):
         notes += [str(i * NOTE_SPACING), str(key), str(NOTE_LENGTH)]
     processes.start(SEQUENCER, ["jack_midiseq", SEQUENCER, str(len(KEYS) * NOTE_SPACING), *notes])
     midi_out = f"{SEQUENCER}:out"
-    wait_until("the sequencer's port", lambda: midi_out in (jack_ports(env) or {}),
+    wait_until("the sequencer's port", lambda: midi_out in (jack_ports(env) or set()),
                PORTS_TIMEOUT, processes, SEQUENCER)
     connect = subprocess.run(["jack_connect", midi_out, midi_in], env=env,
                              capture_output=True, text=True, timeout=30)
     if connect.returncode != 0:
         raise Failure(f"jack_connect {midi_out} {midi_in} failed: {connect.stderr}")
 
+    # jack_rec writes integer samples only; 32 bits keep the kick to 5e-10.
     recorder = processes.start("jack_rec", ["jack_rec", "-f", recording, "-d", str(RECORD_SECONDS),
                                             "-b", "32", "-B", str(RATE), *outputs])
     try:
@@ -194,8 +187,12 @@ def play_and_record(processes, env, uri, recording):
     if recorder.returncode != 0 or "overrun" in processes.log("jack_rec"):
         raise Failure(f"jack_rec failed ({recorder.returncode}):\n{processes.log_tail('jack_rec')}")
     processes.check_running("jalv", SEQUENCER)
-    late = processes.log("jackd").count("was not finished")
-    print(f"JACK cycles with a late client: {late}")
+    print("JACK cycles that timed out waiting for a client: "
+          f"{processes.log('jackd').count('was not finished')}")
+    processes.stop(SEQUENCER)
+    exit_code = processes.stop("jalv")
+    if exit_code != 0:
+        raise Failure(f"jalv ended with {exit_code} at end of input:\n{processes.log_tail('jalv')}")
 
 
 def read_wav(path):
@@ -262,6 +259,8 @@ def check_recording(recording, render):
 
     peak = max(abs(v) for channel in played for v in channel)
     print(f"recording: {len(played[0]) / RATE:.2f} s, peak {peak:.4f}")
+    # Integer samples cannot exceed full scale: output above it wraps round to the other sign,
+    # which the comparison with dorvo-render (which clips) below catches.
     if not 0 < peak <= 1:
         raise Failure(f"peak {peak} outside (0, 1]")
 
@@ -269,7 +268,8 @@ def check_recording(recording, render):
     print(f"kick onsets (frames): {onsets}")
     if len(onsets) < len(KEYS):
         raise Failure(f"expected at least {len(KEYS)} kicks, heard {len(onsets)}")
-    # One kick at every note: no gap, no extra kick, and kicks until the recording ends.
+    # One kick at every note: no gap, no extra kick, and kicks until the recording ends. The
+    # host's block positions may move a note by less than a block.
     for a, b in zip(onsets, onsets[1:]):
         if abs(b - a - NOTE_SPACING) >= PERIOD:
             raise Failure(f"kicks at {a} and {b} are not one note ({NOTE_SPACING} frames) apart")
@@ -309,7 +309,7 @@ def start_render(render_binary, path, log_path):
         return subprocess.Popen([render_binary, "--rate", str(RATE), "--format", "24",
                                  "--length", str(length), *notes, "-o", path],
                                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                preexec_fn=end_with_driver)
+                                start_new_session=True, preexec_fn=end_with_driver)
 
 
 def run(lv2_folder, uri, render_binary, work):
@@ -321,8 +321,8 @@ def run(lv2_folder, uri, render_binary, work):
     os.mkdir(home)
     server = f"dorvo-jalv-{os.getpid()}-{secrets.token_hex(4)}"
     # lilv takes only absolute folders in LV2_PATH.
-    env = dict(os.environ, HOME=home, LV2_PATH=os.path.abspath(lv2_folder), JACK_DEFAULT_SERVER=server,
-               JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
+    env = dict(os.environ, HOME=home, LV2_PATH=os.path.abspath(lv2_folder),
+               JACK_DEFAULT_SERVER=server, JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
     render, recording = os.path.join(work, "render.wav"), os.path.join(work, "jalv.wav")
 
     renderer = start_render(render_binary, render, os.path.join(work, "render.log"))
@@ -338,7 +338,8 @@ def run(lv2_folder, uri, render_binary, work):
             renderer.kill()
             renderer.wait()
     if renderer.returncode != 0:
-        raise Failure(f"dorvo-render failed ({renderer.returncode})")
+        with open(os.path.join(work, "render.log"), errors="replace") as log:
+            raise Failure(f"dorvo-render failed ({renderer.returncode}):\n{log.read()[-2000:]}")
     check_recording(recording, render)
 
 
@@ -347,7 +348,7 @@ def main():
         print(__doc__)
         return 2
     lv2_folder, uri, render_binary, scratch = sys.argv[1:]
-    # A time-out or an interrupt ends the driver through its clean-up path.
+    # SIGTERM ends the driver through its clean-up path, as an interrupt does.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     os.makedirs(scratch, exist_ok=True)
     work = tempfile.mkdtemp(prefix="run-", dir=scratch)
