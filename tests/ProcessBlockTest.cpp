@@ -1,5 +1,7 @@
+#include "engine/DorvoVoice.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +37,36 @@ TEST (ProcessBlock, WithoutNotesItClearsWhatTheHostLeftAndStaysSilent)
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
 
-TEST (ProcessBlock, DoesNotAllocate)
+// Blocks with notes, on both paths a note can take: the direct voice while the kick buffer is
+// stale (a parameter changed just before each block), and the buffer voices once it is fresh.
+TEST (ProcessBlock, DoesNotAllocateWithNotesOnEitherPath)
 {
-    OrviDorvoAudioProcessor processor;
-    processor.prepareToPlay (44100.0, 512);
-    processor.setParameter (27, 1.0f);
-    juce::AudioBuffer<float> buffer (2, 512);
-    auto midi = notesAt ({ 0, 17, 300 });
-    processor.processBlock (buffer, midi); // the first block starts the pending work
-
-    for (int block = 0; block < 20; ++block)
+    for (const bool bufferFresh : { false, true })
     {
-        const ScopedAllocationCounter counter;
-        processor.processBlock (buffer, midi);
-        EXPECT_EQ (counter.count(), 0u) << "block " << block;
+        SCOPED_TRACE (bufferFresh ? "buffer voices" : "direct voice");
+        ProcessorHarness host;
+        auto& processor = host.processor;
+        processor.setParameter (27, 1.0f);
+        ASSERT_TRUE (host.waitForFreshBuffer());
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        auto midi = notesAt ({ 0, 17, 300 });
+        for (int block = 0; block < 20; ++block)
+        {
+            if (! bufferFresh)
+                processor.setParameter (0, 0.2f + 0.01f * static_cast<float> (block % 2));
+            const ScopedAllocationCounter counter;
+            processor.processBlock (buffer, midi);
+            EXPECT_EQ (counter.count(), 0u) << "block " << block;
+
+            // The first block's first note took the path under test (later ones may find that a
+            // rebuild finished in between, and take the other).
+            if (block == 0)
+            {
+                EXPECT_EQ (processor.getSynthesizer()->getMainVoice().isVoiceActive(), ! bufferFresh);
+                if (bufferFresh)
+                    EXPECT_GT (host.activeBufferVoices(), 0);
+            }
+        }
     }
 }
