@@ -7,6 +7,24 @@
 #include "processor/StateFormat.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // A voice fed a hostile state (numbers far out of range) can compute infinite or NaN samples.
+    // They are silenced before the reverb and the output limiter, whose state a single one would
+    // spoil for the rest of the session.
+    void silenceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            auto* samples = buffer.getWritePointer (c);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (samples[i]))
+                    samples[i] = 0.0f;
+        }
+    }
+} // namespace
 
 OrviDorvoAudioProcessor::OrviDorvoAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -77,6 +95,7 @@ void OrviDorvoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         buffer.clear (c, 0, buffer.getNumSamples());
 
     renderSynthesiser (buffer, midi);
+    silenceNonFiniteSamples (buffer);
 
     reverb.process (buffer, parameters[ParameterTable::Index::reverb], EngineGlobals::currentSampleRate());
     outputLimiter.process (buffer);
@@ -169,6 +188,11 @@ void OrviDorvoAudioProcessor::setStateInformation (const void* data, int sizeInB
             parameters.set (i, 0.0);
         }
     }
+
+    // Hosts that keep their own copy of the values learn the restored ones only through the
+    // parameters' listeners (the LV2 wrapper's host, for one, shows no other value).
+    for (auto* parameter : hostParameters)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 
     const auto thumpName = state->getStringAttribute ("param_thump_name");
     const auto thumpPath = state->getStringAttribute ("param_thump_path");

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <map>
+
 namespace
 {
     juce::MemoryBlock save (OrviDorvoAudioProcessor& processor)
@@ -94,6 +96,27 @@ TEST (State, RestoreAppliesParametersThenRefreshesThenReportsTheRestore)
     }
     EXPECT_EQ (listener.received[31], (std::pair<int, int> { EventIds::Refresh, 1 }));
     EXPECT_EQ (listener.received[32], (std::pair<int, int> { EventIds::StateRestored, 0 }));
+}
+
+TEST (State, RestoreTellsTheParameterListenersEveryValue)
+{
+    struct ValueRecorder : juce::AudioProcessorListener
+    {
+        std::map<int, float> values;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    OrviDorvoAudioProcessor processor;
+    ValueRecorder recorder;
+    processor.addListener (&recorder);
+    // Absent attributes restore as 0 and are reported too.
+    restore (processor, stateWith ("param_3=\"0.75\" param_26=\"0.02\""));
+    processor.removeListener (&recorder);
+
+    ASSERT_EQ (recorder.values.size(), 32u);
+    for (const auto& [index, value] : recorder.values)
+        EXPECT_EQ (value, index == 3 ? 0.75f : (index == 26 ? 0.02f : 0.0f)) << index;
 }
 
 TEST (State, BlocksThatAreNotAStateChangeNothing)
