@@ -1,79 +1,19 @@
 // Loads the built plug-in file through the framework's hosting classes, as a DAW would, and
 // checks what the host sees: name, buses, the 32 parameters, a parameter round trip through the
-// host API, and rendered blocks.
-#include <juce_audio_processors/juce_audio_processors.h>
+// host API, rendered blocks and, given the states the processor saves in-process, state saving and
+// restoring through the host API.
+#include "CheckCounter.h"
+#include "HostedPlugin.h"
+#include "StateRoundTrip.h"
 
 #include <cmath>
 #include <iostream>
+#include <optional>
+
+using CheckCounter::check;
 
 namespace
 {
-    int failures = 0;
-    int passes = 0;
-
-    void check (bool condition, const juce::String& what)
-    {
-        if (condition)
-        {
-            ++passes;
-            return;
-        }
-        ++failures;
-        std::cerr << "FAILED: " << what << "\n";
-    }
-
-    const char* const hostNames[32] = {
-        "start pitch", "end pitch", "pitch speed", "time", "dist", "noise vol", "noise length",
-        "noise color", "click", "thump vol", "thump length", "thump color", "", "invert phase",
-        "lock to note", "low eq", "mid eq", "high eq", "", "", "", "", "", "velocity", "", "", "body type",
-        "", "", "", "", ""
-    };
-
-    std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& fileOrId)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, fileOrId);
-        if (found.isEmpty())
-        {
-            std::cerr << "no plug-in found in " << fileOrId << "\n";
-            return nullptr;
-        }
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-        if (instance == nullptr)
-            std::cerr << "could not load " << fileOrId << ": " << error << "\n";
-        return instance;
-    }
-
-    struct Rendered
-    {
-        bool finite = true;
-        float peak = 0.0f;
-    };
-
-    Rendered renderBlocks (juce::AudioPluginInstance& plugin, int numBlocks, bool withNote)
-    {
-        Rendered result;
-        juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumOutputChannels()), 512);
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            juce::MidiBuffer midi;
-            if (withNote && block == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (127)), 10);
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                {
-                    const auto v = buffer.getSample (c, i);
-                    result.finite = result.finite && std::isfinite (v);
-                    result.peak = juce::jmax (result.peak, std::abs (v));
-                }
-        }
-        return result;
-    }
-
     void checkPlugin (juce::AudioPluginInstance& plugin, bool hostShowsTexts, bool expectSound)
     {
         check (plugin.getName() == "Dorvo", "name is Dorvo, got " + plugin.getName());
@@ -83,16 +23,12 @@ namespace
         check (plugin.acceptsMidi(), "accepts MIDI");
         check (! plugin.producesMidi(), "produces no MIDI");
 
-        // The format wrappers add a bypass parameter of their own; every other one is ours, in
-        // whatever order the format lists them.
-        juce::Array<juce::AudioProcessorParameter*> ours;
-        for (auto* p : plugin.getParameters())
-            if (! p->getName (100).equalsIgnoreCase ("bypass"))
-                ours.add (p);
+        // Every parameter besides the wrapper's bypass is ours, in whatever order the format lists them.
+        const auto ours = HostedPlugin::ourParameters (plugin);
         check (ours.size() == 32, "32 parameters besides the wrapper's bypass, got " + juce::String (ours.size()));
 
         juce::StringArray expectedNames, names;
-        for (auto* name : hostNames)
+        for (auto* name : HostedPlugin::hostNames)
             expectedNames.add (name);
         for (auto* p : ours)
             names.add (p->getName (100));
@@ -100,15 +36,11 @@ namespace
         names.sort (false);
         check (names == expectedNames, "parameter names: " + names.joinIntoString ("|"));
 
-        juce::AudioProcessorParameter* time = nullptr;
-        for (auto* p : ours)
-        {
-            if (p->getName (100) == "time")
-                time = p;
-            if (hostShowsTexts)
+        if (hostShowsTexts)
+            for (auto* p : ours)
                 check (p->getText (0.209f, 100) == "0.2090", "text of " + p->getName (100) + ": " + p->getText (0.209f, 100));
-        }
 
+        auto* time = HostedPlugin::parameterNamed (plugin, "time");
         check (time != nullptr, "a parameter named time");
         if (time != nullptr)
         {
@@ -116,15 +48,112 @@ namespace
             check (std::abs (time->getValue() - 0.6f) < 1e-6f, "time reads back 0.6, got " + juce::String (time->getValue()));
         }
 
-        plugin.prepareToPlay (44100.0, 512);
-        const auto silent = renderBlocks (plugin, 8, false);
+        plugin.prepareToPlay (HostedPlugin::sampleRate, HostedPlugin::blockSize);
+        const auto silent = HostedPlugin::renderBlocks (plugin, 8, false);
         check (silent.finite && silent.peak == 0.0f, "blocks without notes are silent");
-        const auto played = renderBlocks (plugin, 200, true);
+        const auto played = HostedPlugin::renderBlocks (plugin, 200, true);
         check (played.finite, "rendered samples are finite");
         check (played.peak <= 1.0f, "rendered peak within full scale");
         if (expectSound)
             check (played.peak > 0.05f, "a note renders a kick, peak " + juce::String (played.peak));
         plugin.releaseResources();
+    }
+
+    struct Arguments
+    {
+        juce::String vst3Bundle, lv2Folder, defaultStateFile, changedStateFile;
+        std::vector<std::pair<int, float>> settings;
+        bool expectSound = false;
+    };
+
+    // "INDEX=VALUE" of a parameter the host shows by name, VALUE within 0 to 1.
+    std::optional<std::pair<int, float>> parseSetting (const juce::String& text)
+    {
+        const auto index = text.upToFirstOccurrenceOf ("=", false, false);
+        const auto value = text.fromFirstOccurrenceOf ("=", false, false);
+        if (! index.containsOnly ("0123456789") || index.isEmpty() || index.getIntValue() >= 32
+            || ! value.containsOnly ("0123456789.") || value.isEmpty() || value.getFloatValue() > 1.0f)
+            return std::nullopt;
+        if (*HostedPlugin::hostNames[static_cast<size_t> (index.getIntValue())] == '\0')
+            return std::nullopt;
+        return std::pair { index.getIntValue(), value.getFloatValue() };
+    }
+
+    std::optional<Arguments> parseArguments (const juce::StringArray& args)
+    {
+        Arguments parsed;
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& option = args[i];
+            if (option == "--expect-sound")
+            {
+                parsed.expectSound = true;
+                continue;
+            }
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            const auto& value = args[++i];
+            if (option == "--vst3")
+                parsed.vst3Bundle = value;
+            else if (option == "--lv2")
+                parsed.lv2Folder = value;
+            else if (option == "--default-state")
+                parsed.defaultStateFile = value;
+            else if (option == "--changed-state")
+                parsed.changedStateFile = value;
+            else if (const auto setting = option == "--set" ? parseSetting (value) : std::nullopt)
+                parsed.settings.push_back (*setting);
+            else
+                return std::nullopt;
+        }
+
+        const bool oneFormat = parsed.vst3Bundle.isEmpty() != parsed.lv2Folder.isEmpty();
+        const bool stateFilesPaired = parsed.defaultStateFile.isEmpty() == parsed.changedStateFile.isEmpty();
+        if (! oneFormat || ! stateFilesPaired)
+            return std::nullopt;
+        return parsed;
+    }
+
+    std::optional<juce::MemoryBlock> readFile (const juce::String& path)
+    {
+        juce::MemoryBlock bytes;
+        if (! juce::File (path).loadFileAsData (bytes) || bytes.isEmpty())
+            return std::nullopt;
+        return bytes;
+    }
+
+    void run (const Arguments& args)
+    {
+        std::unique_ptr<juce::AudioPluginFormat> format;
+        juce::String fileOrId;
+        if (args.vst3Bundle.isNotEmpty())
+        {
+            format = std::make_unique<juce::VST3PluginFormat>();
+            fileOrId = args.vst3Bundle;
+        }
+        else
+        {
+            format = std::make_unique<juce::LV2PluginFormat>();
+            const auto uris = format->searchPathsForPlugins (juce::FileSearchPath (args.lv2Folder), true, false);
+            check (uris.contains (DORVO_LV2_URI), "the LV2 bundle declares " DORVO_LV2_URI);
+            fileOrId = DORVO_LV2_URI;
+        }
+
+        const bool isVst3 = args.vst3Bundle.isNotEmpty();
+        if (auto plugin = HostedPlugin::load (*format, fileOrId); check (plugin != nullptr, "the plug-in loads"))
+            checkPlugin (*plugin, isVst3, args.expectSound);
+
+        if (args.defaultStateFile.isEmpty())
+            return;
+        const auto defaultState = readFile (args.defaultStateFile);
+        const auto changedState = readFile (args.changedStateFile);
+        if (! check (defaultState && changedState, "the in-process states can be read"))
+            return;
+
+        StateRoundTrip { isVst3 ? HostedState::Format::vst3 : HostedState::Format::lv2,
+                         [&] { return HostedPlugin::load (*format, fileOrId); },
+                         *defaultState, *changedState, args.settings }
+            .run();
     }
 } // namespace
 
@@ -135,34 +164,17 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
-    const bool expectSound = args.contains ("--expect-sound");
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-
-    if (const auto i = args.indexOf ("--vst3"); i >= 0 && i + 1 < args.size())
+    const auto parsed = parseArguments (args);
+    if (! parsed)
     {
-        juce::VST3PluginFormat vst3;
-        plugin = load (vst3, args[i + 1]);
-        check (plugin != nullptr, "the VST3 loads");
-        if (plugin != nullptr)
-            checkPlugin (*plugin, true, expectSound);
-    }
-    else if (const auto j = args.indexOf ("--lv2"); j >= 0 && j + 1 < args.size())
-    {
-        juce::LV2PluginFormat lv2;
-        const auto uris = lv2.searchPathsForPlugins (juce::FileSearchPath (args[j + 1]), true, false);
-        check (uris.contains (DORVO_LV2_URI), "the LV2 bundle declares " DORVO_LV2_URI);
-        plugin = load (lv2, DORVO_LV2_URI);
-        check (plugin != nullptr, "the LV2 loads");
-        if (plugin != nullptr)
-            checkPlugin (*plugin, false, expectSound);
-    }
-    else
-    {
-        std::cerr << "usage: dorvo_host_check (--vst3 BUNDLE | --lv2 FOLDER_WITH_BUNDLE) [--expect-sound]\n";
+        std::cerr << "usage: dorvo_host_check (--vst3 BUNDLE | --lv2 FOLDER_WITH_BUNDLE) [--expect-sound]\n"
+                     "           [--default-state FILE --changed-state FILE [--set INDEX=VALUE]...]\n"
+                     "  The state files hold what the processor saves in-process when new and after the\n"
+                     "  --set changes; the changes name parameters the host shows by name.\n";
         return 2;
     }
 
-    plugin.reset();
-    std::cout << passes << " passed, " << failures << " failed\n";
-    return failures == 0 ? 0 : 1;
+    run (*parsed);
+    std::cout << CheckCounter::passes << " passed, " << CheckCounter::failures << " failed\n";
+    return CheckCounter::failures == 0 ? 0 : 1;
 }
