@@ -144,7 +144,7 @@ namespace HostedPlugin
         auto previous = renderKick (plugin);
         while (juce::Time::getMillisecondCounter() < deadline)
         {
-            // Re-renders start and finish at the start of blocks: keep blocks coming while they run.
+            // Re-renders start only at the start of a block: keep blocks coming while they are due.
             for (int i = 0; i < pauseBlocks; ++i)
             {
                 renderBlocks (plugin, 1, false);

@@ -144,15 +144,14 @@ void StateRoundTrip::run() const
     checkSameKick (HostedPlugin::renderSettledKick (*second), *kick,
                    "the restored instance renders the first instance's kick sample for sample");
 
-    // Each damaged state is judged against the state just before it, so that one fault shows once.
+    // Each damaged state meets the restored instance as it was before the first of them.
     for (const auto& [state, what] : damagedStates (format, hostState, inProcessChangedState))
     {
-        const auto valuesBefore = HostedPlugin::parameterValues (*second);
-        const auto savedBefore = savedPluginBytes (format, *second);
+        HostedPlugin::restoreState (*second, hostState);
         HostedPlugin::restoreState (*second, state);
         HostedPlugin::renderBlocks (*second, 1, false);
-        checkSameValues (*second, valuesBefore, what + " leaves the parameter values");
-        checkSameState (savedPluginBytes (format, *second), savedBefore, what + " leaves the saved state");
+        checkSameValues (*second, restoredValues, what + " leaves the parameter values");
+        checkSameState (savedPluginBytes (format, *second), inProcessChangedState, what + " leaves the saved state");
+        checkSameKick (HostedPlugin::renderSettledKick (*second), *kick, what + " leaves the kick");
     }
-    checkSameKick (HostedPlugin::renderSettledKick (*second), *kick, "after the damaged states the kick is the same");
 }
