@@ -96,6 +96,18 @@ bool DorvoSynthesizer::areKickBuffersSettled() const
            && ! audioRenderThread.isThreadRunning() && ! guiRenderThread.isThreadRunning();
 }
 
+bool DorvoSynthesizer::dropFollowUpRebuilds()
+{
+    const juce::ScopedLock sl (lock);
+    if (audioKickBuffer->stale || forceAudioRebuild || forceGuiRebuild
+        || audioRenderThread.isThreadRunning() || guiRenderThread.isThreadRunning())
+        return false;
+
+    audioRenderThread.schedule.pending = false;
+    guiRenderThread.schedule.pending = false;
+    return true;
+}
+
 void DorvoSynthesizer::maintainKickBuffers()
 {
     // The framework's approximate counter only moves when something reads the exact one, which a

@@ -66,6 +66,12 @@ public:
     // so notes play from the buffer until the next change.
     bool areKickBuffersSettled() const;
 
+    // Any thread, for a host whose changes all came before the rebuilds under way started (the
+    // command-line renderer sets everything up before its first block): once both rebuilds are
+    // done, the follow-up rebuilds still pending would only render the same kicks again, so they
+    // are dropped. Returns whether the kick buffers are settled.
+    bool dropFollowUpRebuilds();
+
     bool isAudioRebuildForced() const noexcept { return forceAudioRebuild.load(); }
     bool isGuiRebuildForced() const noexcept { return forceGuiRebuild.load(); }
     const RebuildSchedule& getAudioSchedule() const noexcept { return audioRenderThread.schedule; }

@@ -27,9 +27,11 @@ bool KickRenderer::waitForFreshKickBuffer (int timeoutMs)
     {
         block.clear();
         processBlock (block, noMidi);
-        if (processor.getSynthesizer()->areKickBuffersSettled())
+        // Every change was made before the first block, so the first rebuilds already hold
+        // the kick: their follow-ups are not waited for.
+        if (processor.getSynthesizer()->dropFollowUpRebuilds())
             return true;
-        juce::Thread::sleep (5);
+        juce::Thread::sleep (1);
     }
     return false;
 }

@@ -14,8 +14,9 @@ class KickRenderer
 public:
     KickRenderer (OrviDorvoAudioProcessor& processor, double sampleRate, int blockSize);
 
-    // Runs silent blocks (not kept) until the audio kick buffer has been rebuilt and no rebuild is
-    // pending or running. False when that did not happen within timeoutMs.
+    // Runs silent blocks (not kept) until both kick buffers have been rebuilt, then drops the
+    // follow-up rebuilds, which would render the same kicks: every change came before the first
+    // block. False when that did not happen within timeoutMs.
     bool waitForFreshKickBuffer (int timeoutMs);
 
     // Renders the notes (empty: one at 0 s). With a length, exactly that many seconds; without,
