@@ -145,6 +145,7 @@ void DorvoSynthesizer::startRebuild (UpdateKickBufferThread& thread, std::atomic
             schedule.pending = false;
 
         auto& maker = thread.getMakerVoice();
+        thread.soundChangesAtStart = soundChanges.load();
         startVoiceLikeTheFramework (maker, 1.0f);
         thread.startThread (juce::Thread::Priority::background);
     }
@@ -251,6 +252,7 @@ void DorvoSynthesizer::playNote (const juce::MidiMessage& message)
 
 void DorvoSynthesizer::scheduleRebuild (KickBuffer& buffer)
 {
+    ++soundChanges;
     buffer.stale = true;
     forceAudioRebuild = true;
     forceGuiRebuild = true;

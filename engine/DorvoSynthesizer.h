@@ -62,6 +62,9 @@ public:
     // Any thread.
     bool isAnyBufferVoiceSounding() const noexcept;
 
+    // Any thread: how many times the sound has changed so far.
+    juce::uint32 getSoundChanges() const noexcept { return soundChanges.load(); }
+
     // Any thread: the audio kick buffer is fresh and no rebuild is forced, pending or running,
     // so notes play from the buffer until the next change.
     bool areKickBuffersSettled() const;
@@ -100,6 +103,9 @@ private:
     std::shared_ptr<ThumpPlayer> audioMakerThumpPlayer;
     std::atomic<bool> forceAudioRebuild { true };
     std::atomic<bool> forceGuiRebuild { true };
+    // Counts the changes of the sound (scheduleRebuild): a rebuild marks its buffer fresh only if
+    // no change arrived after it started.
+    std::atomic<juce::uint32> soundChanges { 0 };
     UpdateKickBufferThread guiRenderThread;
     std::shared_ptr<DorvoVoice> guiMakerVoice;
     std::shared_ptr<KickBuffer> guiKickBuffer;

@@ -68,7 +68,11 @@ void UpdateKickBufferThread::run()
         }
     }
 
-    kickBuffer->stale = false;
+    // A change that arrived while this kick was rendered is not in it: the buffer stays stale
+    // (notes keep using the direct voice, which plays the new sound) until the follow-up rebuild
+    // that the change scheduled.
+    if (owner.getSoundChanges() == soundChangesAtStart)
+        kickBuffer->stale = false;
     if (kickBuffer->aggregator != nullptr)
         kickBuffer->aggregator->post (EventIds::Refresh, 0);
 

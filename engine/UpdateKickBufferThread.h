@@ -27,6 +27,9 @@ public:
     DorvoVoice& getMakerVoice() const noexcept { return *makerVoice; }
 
     RebuildSchedule schedule;
+    // The synthesiser's count of sound changes when this run's maker voice started (set before the
+    // thread starts).
+    juce::uint32 soundChangesAtStart = 0;
 
     static constexpr int pieceLength = 128;
 

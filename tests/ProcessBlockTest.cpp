@@ -37,36 +37,28 @@ TEST (ProcessBlock, WithoutNotesItClearsWhatTheHostLeftAndStaysSilent)
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
 
-// Blocks with notes, on both paths a note can take: the direct voice while the kick buffer is
-// stale (a parameter changed just before each block), and the buffer voices once it is fresh.
-TEST (ProcessBlock, DoesNotAllocateWithNotesOnEitherPath)
+// Blocks with notes while the kick buffer is stale (a parameter changed just before each block),
+// so that the notes start and render the direct voice. (The buffer voices' blocks are covered
+// with the synthesiser.)
+TEST (ProcessBlock, DoesNotAllocateWhileTheDirectVoicePlays)
 {
-    for (const bool bufferFresh : { false, true })
+    ProcessorHarness host;
+    auto& processor = host.processor;
+    processor.setParameter (27, 1.0f);
+    ASSERT_TRUE (host.waitForFreshBuffer());
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    auto midi = notesAt ({ 0, 17, 300 });
+    for (int block = 0; block < 20; ++block)
     {
-        SCOPED_TRACE (bufferFresh ? "buffer voices" : "direct voice");
-        ProcessorHarness host;
-        auto& processor = host.processor;
-        processor.setParameter (27, 1.0f);
-        ASSERT_TRUE (host.waitForFreshBuffer());
+        processor.setParameter (0, 0.2f + 0.01f * static_cast<float> (block % 2));
+        const ScopedAllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (counter.count(), 0u) << "block " << block;
 
-        juce::AudioBuffer<float> buffer (2, 512);
-        auto midi = notesAt ({ 0, 17, 300 });
-        for (int block = 0; block < 20; ++block)
-        {
-            if (! bufferFresh)
-                processor.setParameter (0, 0.2f + 0.01f * static_cast<float> (block % 2));
-            const ScopedAllocationCounter counter;
-            processor.processBlock (buffer, midi);
-            EXPECT_EQ (counter.count(), 0u) << "block " << block;
-
-            // The first block's first note took the path under test (later ones may find that a
-            // rebuild finished in between, and take the other).
-            if (block == 0)
-            {
-                EXPECT_EQ (processor.getSynthesizer()->getMainVoice().isVoiceActive(), ! bufferFresh);
-                if (bufferFresh)
-                    EXPECT_GT (host.activeBufferVoices(), 0);
-            }
-        }
+        // The first block's first note surely found the buffer stale (later ones may find that
+        // a rebuild finished in between, and play the buffer voices).
+        if (block == 0)
+            EXPECT_TRUE (processor.getSynthesizer()->getMainVoice().isVoiceActive());
     }
 }

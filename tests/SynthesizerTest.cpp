@@ -187,3 +187,46 @@ TEST (Synthesizer, BlocksWithNotesDoNotAllocateOnceTheBuffersExist)
         EXPECT_EQ (counter.count(), 0u) << "block " << block;
     }
 }
+
+// The command-line renderer makes every change before its first block, so once both rebuilds
+// are done their follow-ups are dropped; while one is forced or running nothing is dropped.
+TEST (Synthesizer, FollowUpRebuildsAreDroppedOnlyOnceBothRebuildsAreDone)
+{
+    ProcessorHarness host;
+    auto& synth = *host.processor.getSynthesizer();
+    EXPECT_FALSE (synth.dropFollowUpRebuilds()) << "both rebuilds are still forced";
+
+    host.render (512);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000u;
+    while (! synth.dropFollowUpRebuilds() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+
+    EXPECT_TRUE (synth.areKickBuffersSettled());
+    EXPECT_FALSE (synth.getAudioSchedule().pending.load());
+    EXPECT_FALSE (synth.getGuiSchedule().pending.load());
+}
+
+// A change that arrives while a rebuild renders is not in that rebuild's kick: the buffer stays
+// stale, and notes play the direct voice with the new sound, until the follow-up rebuild.
+TEST (Synthesizer, ChangeDuringARebuildKeepsTheBufferStaleUntilTheFollowUp)
+{
+    ProcessorHarness host (96000.0, 512);
+    auto& processor = host.processor;
+    processor.setParameter (3, 1.0f); // the longest kick: the rebuild runs a while
+    host.render (512);                // starts the rebuilds
+    processor.setParameter (0, 0.8f);
+
+    auto& synth = *processor.getSynthesizer();
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000u;
+    while (synth.isAudioRebuildRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+    ASSERT_FALSE (synth.isAudioRebuildRunning());
+    EXPECT_TRUE (processor.getAudioKickBuffer()->stale.load());
+
+    host.render (512, { { 0, 127 } });
+    EXPECT_TRUE (synth.getMainVoice().isVoiceActive());
+    EXPECT_EQ (host.activeBufferVoices(), 0);
+
+    ASSERT_TRUE (host.waitForFreshBuffer());
+    EXPECT_FALSE (processor.getAudioKickBuffer()->stale.load());
+}
