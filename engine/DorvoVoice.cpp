@@ -360,7 +360,7 @@ void DorvoVoice::renderBody (float* out, int n) noexcept
         float e = st.envelope;
         if (st.duckPhase < pi)
         {
-            e = static_cast<float> (static_cast<double> (st.envelope) - (0.5 + 0.5 * std::cos (static_cast<double> (st.duckPhase))) * thumpVolume);
+            e = static_cast<float> (static_cast<double> (st.envelope) - (0.5 + 0.5 * VoiceDsp::cosOfHalfTurn (static_cast<double> (st.duckPhase))) * thumpVolume);
             st.duckPhase += duckStep;
         }
         bodyRow[i] = e;

@@ -1,6 +1,7 @@
 #include "engine/VoiceDsp.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <numbers>
@@ -29,6 +30,17 @@ TEST (VoiceDsp, SinOfCyclesMatchesTheLibrarySineOverAWholeCycle)
         const double single = VoiceDsp::sinOfCycles (cycles[i]);
         worst = std::max (worst, std::abs (single - expected));
         ASSERT_EQ (row[i], single) << "cycles " << cycles[i];
+    }
+    EXPECT_LT (worst, 2.0e-15);
+}
+
+TEST (VoiceDsp, CosOfHalfTurnMatchesTheLibraryCosineUpToAFloatsPi)
+{
+    double worst = 0.0;
+    for (int i = 0; i <= 100000; ++i)
+    {
+        const float x = juce::MathConstants<float>::pi * static_cast<float> (i) / 100000.0f;
+        worst = std::max (worst, std::abs (VoiceDsp::cosOfHalfTurn (x) - std::cos (static_cast<double> (x))));
     }
     EXPECT_LT (worst, 2.0e-15);
 }
