@@ -191,10 +191,18 @@ void GranularBuffer::setSourceByName (const juce::String& name)
             return setSource (entry);
 }
 
+void GranularBuffer::followEngineSampleRate()
+{
+    const juce::ScopedLock building (buildLock);
+    if (buildRate != EngineGlobals::currentSampleRate())
+        rebuildFrom (getCurrentEntry());
+}
+
 void GranularBuffer::rebuildFrom (const ThumpData& entry)
 {
     ++buildCount;
     ready = false;
+    buildRate = EngineGlobals::currentSampleRate();
 
     using AudioDecoding::Formats;
 

@@ -30,6 +30,11 @@ public:
     void setSource (const ThumpData& entry);
     void setSourceByName (const juce::String& name);
 
+    // Host thread (never the audio thread): the texture's filters and limiters are built for the
+    // engine sample rate in force at the build, so it is rebuilt from the current source when
+    // that rate has changed since.
+    void followEngineSampleRate();
+
     ThumpData getCurrentEntry() const;
     int getLength() const noexcept;
     bool isReady() const noexcept;
@@ -68,6 +73,7 @@ private:
     juce::AudioBuffer<float> grain;       // one grain, reused by every build
     std::atomic<bool> ready { false };
     std::atomic<int> buildCount { 0 };
+    float buildRate = 0.0f; // the engine rate of the last build; guarded by buildLock
 
     JUCE_DECLARE_NON_COPYABLE (GranularBuffer)
 };

@@ -243,7 +243,7 @@ void ThumpPlayer::resetForNote()
 {
     const juce::ScopedLock sl (thumpLock());
     readPosition = 0;
-    readPositionFloat = 0.0f;
+    resampledCount = 0;
     fadePhase = 0.0f;
     volume = static_cast<float> (parameter (volumeParameter, 0.5));
     fadeSeconds.store (static_cast<float> (parameter (fadeParameter, 0.0)) * 0.07f + 0.001f);
@@ -315,7 +315,8 @@ void ThumpPlayer::renderAtHostRate (float* out, int numSamples, const float* src
 
 // Any other host rate: the sample is played at its own 44100 Hz pace by dropping or repeating
 // samples, step = 44100 / host rate source samples per output sample; the fade lasts the same
-// time as at 44100.
+// time as at 44100. Output sample k of a note reads source sample floor (k * step), counted from
+// the note start, so a kick reads the same samples whatever calls it is rendered in.
 void ThumpPlayer::renderResampled (float* out, int numSamples, const float* src, int length, float fade) noexcept
 {
     const float ratio = EngineGlobals::rateRatio();
@@ -326,20 +327,11 @@ void ThumpPlayer::renderResampled (float* out, int numSamples, const float* src,
     if (step > 1.0e7) // a host rate below 0.005 Hz: nothing sensible to play
         return;
     const auto phaseStep = static_cast<float> (step * pi / (static_cast<double> (fade) * materialRate));
-    const auto floatLength = static_cast<float> (length);
-
-    if (! (readPositionFloat >= 0.0f) || readPositionFloat >= floatLength)
-    {
-        finished.store (true, std::memory_order_relaxed);
-        return;
-    }
-
-    const auto base = static_cast<juce::int64> (readPositionFloat);
-    double advanced = 0.0;
+    const auto sourceIndex = [step] (juce::int64 count) { return static_cast<juce::int64> (static_cast<double> (count) * step); };
 
     for (int k = 0; k < numSamples; ++k)
     {
-        const auto index = base + static_cast<juce::int64> (advanced);
+        const auto index = sourceIndex (resampledCount);
         if (index >= length || static_cast<double> (fadePhase) > pi)
         {
             finished.store (true, std::memory_order_relaxed);
@@ -349,17 +341,13 @@ void ThumpPlayer::renderResampled (float* out, int numSamples, const float* src,
         const double envelope = 0.5 + 0.5 * std::cos (static_cast<double> (fadePhase));
         out[k] = static_cast<float> (src[index] * volume * envelope);
 
-        const double nextAdvanced = advanced + step;
-        const float nextPosition = readPositionFloat + static_cast<float> (step);
         const float nextPhase = fadePhase + phaseStep;
-        if (nextPosition >= floatLength || base + static_cast<juce::int64> (nextAdvanced) >= length
-            || static_cast<double> (nextPhase) > pi)
+        if (sourceIndex (resampledCount + 1) >= length || static_cast<double> (nextPhase) > pi)
         {
             finished.store (true, std::memory_order_relaxed);
             return;
         }
-        advanced = nextAdvanced;
-        readPositionFloat = nextPosition;
+        ++resampledCount;
         fadePhase = nextPhase;
     }
 }

@@ -73,7 +73,7 @@ private:
     float filterMemory = 0.0f;
     float volume = 0.5f;
     juce::int32 readPosition = 0;
-    float readPositionFloat = 0.0f;
+    juce::int64 resampledCount = 0; // output samples of the note so far, at other host rates
     float fadePhase = 0.0f;
 
     std::vector<std::shared_ptr<ThumpPlayer>> linked;

@@ -78,6 +78,25 @@ void OrviDorvoAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 {
     setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
     EngineGlobals::setSampleRate (sampleRate);
+
+    // A prepare at the same rate (another block size, a restarted stream) keeps everything as it
+    // is. A new rate, the first one included, renews what was built for the rate in force before:
+    // the reverb's coefficients, the grain texture and both kick buffers.
+    if (sampleRate == preparedRate)
+        return;
+
+    preparedRate = sampleRate;
+    reverb.reset();
+    granularBuffer->followEngineSampleRate();
+    synthesizer->scheduleRebuild (*audioKickBuffer);
+}
+
+bool OrviDorvoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // The kick is one signal (copied to both sides of a stereo output): a disabled output or one
+    // with more channels would play it in only some of them.
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
 void OrviDorvoAudioProcessor::refreshEngineSampleRate() const noexcept
@@ -105,6 +124,9 @@ void OrviDorvoAudioProcessor::renderSynthesiser (juce::AudioBuffer<float>& buffe
 {
     const juce::ScopedLock sl (synthesizer->getLock());
 
+    // The engine rate is shared by every instance in the process: a rebuild started here must
+    // render at this instance's rate.
+    refreshEngineSampleRate();
     synthesizer->maintainKickBuffers();
     synthesizer->playPendingPreviewNote();
 
@@ -166,6 +188,10 @@ void OrviDorvoAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     const auto* bytes = static_cast<const char*> (data);
     const auto length = static_cast<size_t> (std::find (bytes, bytes + sizeInBytes, '\0') - bytes);
+    // The framework's strings read past the end of a broken multi-byte sequence: a block that is
+    // not UTF-8 text is no state of ours.
+    if (! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (length)))
+        return;
     // The parser hands back a partial element for a block cut short between two attributes: only a
     // document that parsed without an error and whose element is closed is a state.
     const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (length));

@@ -26,7 +26,7 @@ public:
     // Host thread.
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Audio thread.
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -91,6 +91,7 @@ private:
     std::shared_ptr<KickBuffer> audioKickBuffer;
     std::shared_ptr<GranularBuffer> granularBuffer;
     KickReverb reverb;
+    double preparedRate = 0.0; // the rate of the last prepareToPlay, 0 before the first
     std::array<juce::AudioProcessorParameter*, ParameterTable::numParameters> hostParameters {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrviDorvoAudioProcessor)
