@@ -28,6 +28,11 @@ void UpdateKickBufferThread::setKickBuffer (std::shared_ptr<KickBuffer> buffer)
 // Re-render thread.
 void UpdateKickBufferThread::run()
 {
+    // Decaying levels (the noise layer's, with "noise length" at 0) sink into denormal numbers
+    // that make a render several times slower; flushed to zero they cost nothing, as on the audio
+    // thread. A thread started from the audio thread inherits its flush mode on some systems
+    // only, so it is set here.
+    const juce::ScopedNoDenormals noDenormals;
     const auto started = juce::Time::getMillisecondCounter();
 
     if (forDisplay)
