@@ -70,7 +70,7 @@ namespace
 
 // Renders one part of the long kick per iteration: its first partLength samples ("tail" 0), or
 // its last ("tail" 1), with denormals flushed to zero ("flush" 1) or not, with "noise length" at
-// 0 ("no_noise_tail" 1) or at its default. The kick up to the part is rendered untimed.
+// 0 ("noise_length_0" 1) or at its default. The kick up to the part is rendered untimed.
 static void BM_LongKickPart (benchmark::State& state)
 {
     const bool tail = state.range (0) != 0;
@@ -102,7 +102,7 @@ static void BM_LongKickPart (benchmark::State& state)
 }
 BENCHMARK (BM_LongKickPart)
     ->ArgsProduct ({ { 0, 1 }, { 0, 1 }, { 0, 1 } })
-    ->ArgNames ({ "tail", "flush", "no_noise_tail" })
+    ->ArgNames ({ "tail", "flush", "noise_length_0" })
     ->Unit (benchmark::kMicrosecond);
 
 // From a change to a fresh audio kick buffer for the long kick with "noise length" at 0, the host
