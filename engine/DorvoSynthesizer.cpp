@@ -99,7 +99,7 @@ bool DorvoSynthesizer::areKickBuffersSettled() const
 bool DorvoSynthesizer::dropFollowUpRebuilds()
 {
     const juce::ScopedLock sl (lock);
-    if (audioKickBuffer->stale || forceAudioRebuild || forceGuiRebuild
+    if (audioKickBuffer->stale || guiKickBuffer->stale || forceAudioRebuild || forceGuiRebuild
         || audioRenderThread.isThreadRunning() || guiRenderThread.isThreadRunning())
         return false;
 

@@ -69,10 +69,10 @@ public:
     // so notes play from the buffer until the next change.
     bool areKickBuffersSettled() const;
 
-    // Any thread, for a host whose changes all came before the rebuilds under way started (the
-    // command-line renderer sets everything up before its first block): once both rebuilds are
-    // done, the follow-up rebuilds still pending would only render the same kicks again, so they
-    // are dropped. Returns whether the kick buffers are settled.
+    // Any thread, for a host that wants the kick buffers settled now (the command-line renderer,
+    // the tests): once both rebuilds are done and both buffers are fresh (a change that came
+    // during a rebuild leaves its buffer stale), the follow-up rebuilds still pending would only
+    // render the same kicks again, so they are dropped. Returns whether the buffers are settled.
     bool dropFollowUpRebuilds();
 
     bool isAudioRebuildForced() const noexcept { return forceAudioRebuild.load(); }

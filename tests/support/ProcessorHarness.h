@@ -39,14 +39,15 @@ struct ProcessorHarness
         return left;
     }
 
-    // Runs silent blocks until the audio kick buffer has been rebuilt and no rebuild is running.
+    // Runs silent blocks until both kick buffers have been rebuilt and no rebuild is running; the
+    // follow-up rebuilds, which would render the same kicks, are dropped.
     bool waitForFreshBuffer (int timeoutMs = 10000)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
         while (juce::Time::getMillisecondCounter() < deadline)
         {
             render (blockSize);
-            if (processor.getSynthesizer()->areKickBuffersSettled())
+            if (processor.getSynthesizer()->dropFollowUpRebuilds())
                 return true;
             juce::Thread::sleep (5);
         }
