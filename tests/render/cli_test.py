@@ -59,6 +59,8 @@ def read_wav(file_name):
 def case_errors():
     with open(path("not_a_state.xml"), "w") as f:
         f.write("this is plain text, not a saved state\n")
+    with open(path("broken_utf8.xml"), "wb") as f:
+        f.write(b'<dorvo param_0="0.5" param_1="0\x01\xf1"')
     with open(path("noise.wav"), "wb") as f:
         f.write(b"RIFF\x00\x00\x00\x00garbage that no decoder accepts" * 4)
 
@@ -79,6 +81,7 @@ def case_errors():
         (["--format", "8"], 2, "--format"),
         (["--state", "missing.xml"], 3, "missing.xml"),
         (["--state", "not_a_state.xml"], 3, "not_a_state.xml"),
+        (["--state", "broken_utf8.xml"], 3, "not UTF-8"),
         (["--thump", "noise.wav"], 3, "noise.wav"),
         (["--grain", "noise.wav"], 3, "noise.wav"),
         (["--thump", "no_such_sample"], 3, "no_such_sample"),
@@ -93,7 +96,7 @@ def case_errors():
         assert len(lines) == 1 and text in lines[0], f"{args}: message {result.stderr!r}"
         with open(out) as f:
             assert f.read() == "keep me", f"{args}: existing output was touched"
-        assert sorted(os.listdir(SCRATCH)) == ["noise.wav", "not_a_state.xml", "out.wav"], \
+        assert sorted(os.listdir(SCRATCH)) == ["broken_utf8.xml", "noise.wav", "not_a_state.xml", "out.wav"], \
             f"{args}: left files behind: {os.listdir(SCRATCH)}"
 
     result = run("--version")

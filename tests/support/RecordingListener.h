@@ -17,6 +17,14 @@ public:
             aggregator->subscribe (id, this);
     }
 
+    // Leaves the hub before its own members go: the base destructor would unsubscribe only after
+    // they were destroyed, while a post on another thread may still be running the handler.
+    ~RecordingListener() override
+    {
+        const juce::ScopedLock sl (EventAggregator::getDispatchLock());
+        aggregator->unsubscribe (this);
+    }
+
     void handleEvent (int id, int payload) override
     {
         received.emplace_back (id, payload);

@@ -18,8 +18,13 @@ namespace
         if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
             return "--state: cannot read '" + argument + "'";
 
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
-                                                  static_cast<int> (bytes.getSize()));
+        // The framework's strings read past the end of a broken multi-byte sequence.
+        const auto* data = static_cast<const char*> (bytes.getData());
+        const auto size = static_cast<int> (bytes.getSize());
+        if (! juce::CharPointer_UTF8::isValidString (data, size))
+            return "--state: '" + argument + "' is not a saved Dorvo state (not UTF-8 text)";
+
+        const auto text = juce::String::fromUTF8 (data, size);
         juce::XmlDocument document (text);
         const auto root = document.getDocumentElement();
         if (root == nullptr || document.getLastParseError().isNotEmpty())
