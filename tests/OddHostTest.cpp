@@ -213,7 +213,13 @@ INSTANTIATE_TEST_SUITE_P (Rates, OddHostSampleRate,
 // next), once prepared it renders the kick of its own rate, reverb included.
 TEST (OddHost, KickDoesNotDependOnTheRateInForceAtConstruction)
 {
-    const auto oneKick = [] (ProcessorHarness& h) { return h.render (48000, { { 100, 127 } }); };
+    // A second of silence first: the reverb's level glides to its setting over the blocks after
+    // a change, so both kicks start from the settled level.
+    const auto oneKick = [] (ProcessorHarness& h)
+    {
+        h.render (96000);
+        return h.render (48000, { { 100, 127 } });
+    };
     std::vector<std::vector<float>> kicks;
     for (const double rateAtConstruction : { 44100.0, 96000.0 })
     {
