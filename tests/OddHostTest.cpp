@@ -21,12 +21,14 @@ namespace
     // Everything louder must match exactly.
     constexpr float endResidue = 1.0e-4f;
 
-    testing::AssertionResult sameKicks (const std::vector<float>& expected, const std::vector<float>& actual)
+    testing::AssertionResult sameKicks (const std::vector<float>& expected, const std::vector<float>& actual,
+                                        float tolerance = 0.0f)
     {
         if (expected.size() != actual.size())
             return testing::AssertionFailure() << expected.size() << " samples expected, " << actual.size() << " rendered";
         for (size_t i = 0; i < expected.size(); ++i)
-            if (expected[i] != actual[i] && (std::abs (expected[i]) >= endResidue || std::abs (actual[i]) >= endResidue))
+            if (std::abs (expected[i] - actual[i]) > tolerance
+                && (std::abs (expected[i]) >= endResidue || std::abs (actual[i]) >= endResidue))
                 return testing::AssertionFailure() << "sample " << i << ": expected " << expected[i] << ", rendered " << actual[i];
         return testing::AssertionSuccess();
     }
@@ -214,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P (Rates, OddHostSampleRate,
 TEST (OddHost, KickDoesNotDependOnTheRateInForceAtConstruction)
 {
     // A second of silence first: the reverb's level glides to its setting over the blocks after
-    // a change, so both kicks start from the settled level.
+    // a change, so both kicks start from the settled level (which can end an ulp apart after
+    // different numbers of blocks).
     const auto oneKick = [] (ProcessorHarness& h)
     {
         h.render (96000);
@@ -229,7 +232,7 @@ TEST (OddHost, KickDoesNotDependOnTheRateInForceAtConstruction)
         kicks.push_back (playThrough (Path::buffered, host, oneKick));
     }
     EXPECT_GT (peak (kicks[0]), 0.5f);
-    EXPECT_TRUE (sameKicks (kicks[0], kicks[1]));
+    EXPECT_TRUE (sameKicks (kicks[0], kicks[1], 1.0e-6f));
 }
 
 // A host that changes the rate calls prepareToPlay again between blocks: the next notes play the
