@@ -19,6 +19,14 @@ if(DORVO_SANITIZE)
     endif()
 endif()
 
+# The tests replace operator new to count allocations, but ThreadSanitizer's runtime is linked
+# whole, with a set of its own (its shared runtime cannot start before the C++ library's
+# initialisers). The runtime's set, linked first, wins; the allocation counts are meaningless in
+# this build, and scripts/sanitize leaves those tests out of it.
+if(DORVO_SANITIZE STREQUAL "thread")
+    add_link_options("LINKER:--allow-multiple-definition")
+endif()
+
 if(DORVO_BUILD_FUZZERS)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT DORVO_SANITIZE MATCHES "address")
         message(FATAL_ERROR "DORVO_BUILD_FUZZERS needs clang and DORVO_SANITIZE=address,undefined")

@@ -86,13 +86,13 @@ void UpdateKickBufferThread::run()
 
 void UpdateKickBufferThread::copyToKickBuffer (int renderedLength)
 {
-    // The audio buffer's copy never interleaves with a thump change: thumpLock first, then the
-    // voice lock, as the thump player's own order requires.
+    // The audio buffer's copy never interleaves with a thump change. The locks are taken in the
+    // order every voice takes them (a note start or a render holds the voice lock, then takes
+    // thumpLock): the voice lock, thumpLock, then the buffer's content lock.
+    const juce::ScopedLock voiceLock (makerVoice->getLock());
     std::optional<juce::ScopedLock> thumpScope;
     if (! forDisplay)
         thumpScope.emplace (ThumpPlayer::thumpLock());
-
-    const juce::ScopedLock voiceLock (makerVoice->getLock());
     const juce::ScopedLock contentLock (kickBuffer->contentLock);
 
     const int start = kickBuffer->writePosition;
