@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -18,6 +19,26 @@ namespace
 
     // A decoded sample louder than this is not audio; clamping keeps the filters finite.
     constexpr float maxDecodedMagnitude = 1.0e6f;
+
+    // A grain is usable when normalising it needs at most 150x, i.e. its windowed peak is at least
+    // 1/150. The window never exceeds 1, so a grain whose source samples all stay below this
+    // (a little under 1/150, clear of rounding) cannot be usable.
+    constexpr float quieterThanAnyUsableGrain = 0.0066f;
+
+    // nextLoud[i]: the first index j >= i whose sample is not below quieterThanAnyUsableGrain, or
+    // the length when there is none.
+    std::vector<int> indicesOfNextLoudSample (const float* source, int length)
+    {
+        std::vector<int> nextLoud (static_cast<size_t> (length));
+        int next = length;
+        for (int i = length; --i >= 0;)
+        {
+            if (std::abs (source[i]) >= quieterThanAnyUsableGrain)
+                next = i;
+            nextLoud[static_cast<size_t> (i)] = next;
+        }
+        return nextLoud;
+    }
 
     // Second-order Butterworth high-pass, direct form:
     // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2. Coefficients are worked out in double.
@@ -278,13 +299,19 @@ bool GranularBuffer::buildTexture (juce::AudioFormatReader& reader, const juce::
     // Grains start every ~grainSize/4 output samples (jittered by +-3 %), each read ~0.4 grain
     // further on in the source. A grain too quiet to normalise is skipped by walking the source
     // in steps of 150 samples; one whole walk without a usable grain means the source is
-    // essentially silence, and the build is abandoned.
+    // essentially silence, and the build is abandoned. Where the source is quiet throughout a
+    // grain, the grain is not built at all: a long, mostly silent file would otherwise cost a
+    // walk through all its silence for every grain. (Only the grain a walk ends on is kept, so
+    // it alone needs the walk's high-pass.)
     const int span = sourceLength - grainSize;
     const int maxTries = span / 150 + 2;
     const double shortStep = grainSize / 1.03;
     const double longStep = grainSize / 0.97;
     NoiseGenerator random (grainStepSeed);
     const float* g = grain.getReadPointer (0);
+    const auto nextLoud = indicesOfNextLoudSample (t, sourceLength);
+    const auto usableGrainAt = [&] (int position)
+    { return nextLoud[static_cast<size_t> (position)] < position + grainSize && makeGrain (t, position); };
 
     int y = 0;
     float z = 0.0f;
@@ -293,7 +320,7 @@ bool GranularBuffer::buildTexture (juce::AudioFormatReader& reader, const juce::
     {
         y = static_cast<int> (static_cast<float> (y) + static_cast<float> (grainSize) * jumpFactor) % span;
 
-        bool usable = makeGrain (t, y);
+        bool usable = usableGrainAt (y);
 
         for (int tries = 0; ! usable; ++tries)
         {
@@ -301,8 +328,9 @@ bool GranularBuffer::buildTexture (juce::AudioFormatReader& reader, const juce::
                 return false;
 
             y = (y + 150) % span;
-            usable = makeGrain (t, y);
-            butterworthHighPass (grain.getWritePointer (0), grainSize, 100.0, srd);
+            usable = usableGrainAt (y);
+            if (usable)
+                butterworthHighPass (grain.getWritePointer (0), grainSize, 100.0, srd);
         }
 
         const int start = static_cast<int> (z);
