@@ -49,16 +49,17 @@ TEST (ProcessBlock, DoesNotAllocateWhileTheDirectVoicePlays)
 
     juce::AudioBuffer<float> buffer (2, 512);
     auto midi = notesAt ({ 0, 17, 300 });
+    int directBlocks = 0;
     for (int block = 0; block < 20; ++block)
     {
         processor.setParameter (0, 0.2f + 0.01f * static_cast<float> (block % 2));
         const ScopedAllocationCounter counter;
         processor.processBlock (buffer, midi);
         EXPECT_EQ (counter.count(), 0u) << "block " << block;
-
-        // The first block's first note surely found the buffer stale (later ones may find that
-        // a rebuild finished in between, and play the buffer voices).
-        if (block == 0)
-            EXPECT_TRUE (processor.getSynthesizer()->getMainVoice().isVoiceActive());
+        directBlocks += processor.getSynthesizer()->getMainVoice().isVoiceActive() ? 1 : 0;
     }
+    // A block's notes find the buffer stale unless its rebuild finished between the block's
+    // start and its notes (a thread preempted on a busy machine): the direct voice sounded, and
+    // was rendered, in most blocks.
+    EXPECT_GT (directBlocks, 10);
 }
