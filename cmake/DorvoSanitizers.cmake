@@ -14,8 +14,14 @@ if(DORVO_SANITIZE)
     add_link_options(-fsanitize=${DORVO_SANITIZE})
     # Third-party code left out of some checks. The older spelling of the option is the one ccache
     # recognises: it then hashes the list's content, so an edited list rebuilds what it affects.
+    # Ninja runs every compile in the build folder, so the list is named relative to it: the
+    # option reads the same in every checkout, and checkouts share their cache.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        add_compile_options("-fsanitize-blacklist=${CMAKE_CURRENT_LIST_DIR}/DorvoSanitizers-ignorelist.txt")
+        set(dorvo_ignorelist "${CMAKE_CURRENT_LIST_DIR}/DorvoSanitizers-ignorelist.txt")
+        if(CMAKE_GENERATOR MATCHES "Ninja")
+            file(RELATIVE_PATH dorvo_ignorelist "${CMAKE_BINARY_DIR}" "${dorvo_ignorelist}")
+        endif()
+        add_compile_options("-fsanitize-blacklist=${dorvo_ignorelist}")
     endif()
 endif()
 
