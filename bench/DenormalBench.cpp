@@ -3,6 +3,7 @@
 #include "processor/ParameterTable.h"
 #include "support/ProcessorHarness.h"
 #include "support/VoiceTestSupport.h"
+#include "RebuildTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -113,23 +114,6 @@ static void BM_LongKickRebuild (benchmark::State& state)
     ProcessorHarness host;
     host.processor.setParameter (ParameterTable::Index::time, 1.0f);
     host.processor.setParameter (ParameterTable::Index::noiseLength, 0.0f);
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    float startPitch = 0.3f;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        host.waitForFreshBuffer(); // includes the delayed follow-up rebuild of the last change
-        state.ResumeTiming();
-
-        startPitch = startPitch > 0.5f ? 0.3f : startPitch + 0.01f;
-        host.processor.setParameter (ParameterTable::Index::startPitch, startPitch);
-        do
-        {
-            host.processor.processBlock (buffer, midi);
-            juce::Thread::sleep (1);
-        } while (host.processor.getAudioKickBuffer()->stale);
-    }
+    timeChangesToFreshBuffer (state, host);
 }
 BENCHMARK (BM_LongKickRebuild)->Unit (benchmark::kMillisecond)->Iterations (8)->UseRealTime();

@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorHarness.h"
 #include "support/VoiceTestSupport.h"
+#include "RebuildTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,23 +131,6 @@ static void BM_ParameterChangeToFreshBuffer (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     ProcessorHarness host;
-    auto& processor = host.processor;
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    float value = 0.3f;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        host.waitForFreshBuffer(); // includes the delayed follow-up rebuild of the last change
-        state.ResumeTiming();
-
-        value = value > 0.5f ? 0.3f : value + 0.01f;
-        processor.setParameter (0, value);
-        do
-        {
-            processor.processBlock (buffer, midi);
-            juce::Thread::sleep (1);
-        } while (processor.getAudioKickBuffer()->stale);
-    }
+    timeChangesToFreshBuffer (state, host);
 }
 BENCHMARK (BM_ParameterChangeToFreshBuffer)->Unit (benchmark::kMillisecond)->Iterations (5);
