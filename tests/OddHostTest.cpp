@@ -216,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P (Rates, OddHostSampleRate,
 TEST (OddHost, KickDoesNotDependOnTheRateInForceAtConstruction)
 {
     // A second of silence first: the reverb's level glides to its setting over the blocks after
-    // a change, so both kicks start from the settled level (which can end an ulp apart after
-    // different numbers of blocks).
+    // a change, so both kicks start from the settled level (which can end a few ulps apart after
+    // different numbers of blocks; the fault this guards against differs by thousandths).
     const auto oneKick = [] (ProcessorHarness& h)
     {
         h.render (96000);
@@ -232,7 +232,7 @@ TEST (OddHost, KickDoesNotDependOnTheRateInForceAtConstruction)
         kicks.push_back (playThrough (Path::buffered, host, oneKick));
     }
     EXPECT_GT (peak (kicks[0]), 0.5f);
-    EXPECT_TRUE (sameKicks (kicks[0], kicks[1], 1.0e-6f));
+    EXPECT_TRUE (sameKicks (kicks[0], kicks[1], 1.0e-5f));
 }
 
 // A host that changes the rate calls prepareToPlay again between blocks: the next notes play the
