@@ -1,6 +1,4 @@
-#include "engine/DorvoVoice.h"
-#include "engine/EngineGlobals.h"
-#include "support/VoiceTestSupport.h"
+#include "support/DefaultKickVoice.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -11,18 +9,8 @@
 static void BM_VoiceDefaultKick (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    EngineGlobals::setSampleRate (44100.0);
-    ParameterValues parameters;
-    applyDefaultParameters (parameters);
-
-    auto aggregator = std::make_shared<EventAggregator> ("voice bench");
-    auto thump = std::make_shared<ThumpPlayer> (&parameters, aggregator, "_bench");
-    thump->setSampleByName ("kick_16");
-    auto granular = std::make_shared<GranularBuffer> (nullptr, ThumpData(), 192000, 1.0f);
-    auto kickBuffer = std::make_shared<KickBuffer> (nullptr, 2, 88200);
-    auto voice = std::make_unique<DorvoVoice> (&parameters, thump, kickBuffer, granular, "bufferVoiceMaker");
-    voice->setBufferMaker (true);
-    granular->setSourceByName ("snare_5");
+    DefaultKickVoice setup;
+    auto& voice = setup.voice;
 
     VoiceStarter starter;
     juce::AudioBuffer<float> scratch (2, 88200);

@@ -1,6 +1,4 @@
-#include "engine/DorvoVoice.h"
-#include "engine/EngineGlobals.h"
-#include "support/VoiceTestSupport.h"
+#include "support/DefaultKickVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +15,12 @@
 
 namespace
 {
-
-
     // The default state's kick (thump "kick_16", grain "snare_5"), velocity 1, rendered in the
     // re-render thread's 128-sample pieces until the voice ends.
     std::vector<float> renderDefaultKick()
     {
-        EngineGlobals::setSampleRate (44100.0);
-        ParameterValues parameters;
-        applyDefaultParameters (parameters);
-
-        auto aggregator = std::make_shared<EventAggregator> ("golden");
-        auto thump = std::make_shared<ThumpPlayer> (&parameters, aggregator, "_golden");
-        thump->setSampleByName ("kick_16");
-        auto granular = std::make_shared<GranularBuffer> (nullptr, ThumpData(), 192000, 1.0f);
-        auto kickBuffer = std::make_shared<KickBuffer> (aggregator, 2, 88200);
-        auto voice = std::make_unique<DorvoVoice> (&parameters, thump, kickBuffer, granular, "golden voice");
-        granular->setSourceByName ("snare_5"); // after the voice, which loads "snare_1"
+        DefaultKickVoice setup;
+        auto& voice = setup.voice;
 
         VoiceStarter starter;
         starter.start (*voice, 36, 1.0f);
